@@ -1,0 +1,42 @@
+// The fixed set of remote-console command texts, and the texts built from them.
+#ifndef TARV_BRIDGE_CLI_COMMANDS_H
+#define TARV_BRIDGE_CLI_COMMANDS_H
+
+#include <stddef.h>
+
+enum CliCommand {
+	CLI_CONFIG_QUERY,	// line: the active device's configuration
+	CLI_ACTIVE_DEVICE,	// relay: which device is active
+	CLI_DEVICE_LIST,	// line: the device names
+	CLI_AUTO_RX_NOISE,	// item 2
+	CLI_LEVEL_DISPLAY,	// item 3, the level display
+	CLI_RX_VOICE,		// item 3, show or (with a level) set
+	CLI_AUTO_RX_CTCSS,	// item 4
+	CLI_SQUELCH,		// item 5
+	CLI_TX_VOICE,		// item 6, test tone off
+	CLI_TX_VOICE_TONE,	// item 6, test tone on
+	CLI_TX_CTCSS,		// item 8, test tone off
+	CLI_TX_CTCSS_TONE,	// item 8, test tone on
+	CLI_AUTO_RX_VOICE,	// item 9
+	CLI_PRINT_PARAMS,	// item P
+	CLI_WRITE_PARAMS,	// item W
+	CLI_COMMAND_COUNT
+};
+
+enum {
+	LEVEL_MIN = 0,
+	LEVEL_MAX = 999
+};
+
+// The fixed text of a command.
+const char *cli_command_text(enum CliCommand command);
+
+// Writes the command's text followed by the level in plain decimal.
+// Returns -1, writing nothing usable, for a level outside 0 to 999.
+int format_level_command(char *buf, size_t size, enum CliCommand command,
+    int level);
+
+// Writes "tarv active NAME", cut to fit size; -1 when nothing fits.
+int format_active_command(char *buf, size_t size, const char *name);
+
+#endif

@@ -1,0 +1,55 @@
+// Pure judges of operator entries and driver replies; no I/O, so they can be fuzzed.
+#ifndef TARV_MENU_JUDGE_H
+#define TARV_MENU_JUDGE_H
+
+// The active device's configuration, in reply order.
+struct DeviceConfig {
+	int rx_tuning_applies;	// items 2, 4, 5 and 9
+	int tx_ctcss_applies;	// item 8
+	int extra;		// must be present; not interpreted
+};
+
+enum {
+	DEVICE_TABLE_MAX = 100
+};
+
+// Device names cut out of a device-list reply, pointing into that reply.
+struct DeviceTable {
+	char *names[DEVICE_TABLE_MAX];
+	int count;
+};
+
+enum {
+	CHOICE_INVALID = 0,
+	LEVEL_NO_VALUE = -1,
+	LEVEL_ENTRY_ERROR = -2,
+	DEVICE_ENTRY_ERROR = -1
+};
+
+// The menu item a choice line selects ('0'-'9', 'P', 'T', 'W'), or
+// CHOICE_INVALID. Only a line of exactly two characters counts.
+int judge_menu_choice(const char *line);
+
+// Reads "%d,%d,%d" as scanf would, but a number that does not fit an int
+// fails. Returns 0 and fills config, or -1 leaving it untouched.
+int parse_device_config(const char *reply, struct DeviceConfig *config);
+
+// A level from 0 to 999, LEVEL_NO_VALUE (line NULL at end of input, empty,
+// or NUL first) or LEVEL_ENTRY_ERROR.
+int judge_level_entry(const char *line);
+
+// Cuts the reply at every comma in place; keeps the first DEVICE_TABLE_MAX
+// names in reply order. Returns the count kept.
+int split_device_list(char *reply, struct DeviceTable *table);
+
+// qsort comparator over DeviceTable names: byte-wise, as strcmp.
+int compare_device_names(const void *a, const void *b);
+
+// Sorts the table's names with compare_device_names.
+void sort_device_table(struct DeviceTable *table);
+
+// A device number from 0 to count, or DEVICE_ENTRY_ERROR. Digits only; an
+// empty line is an error. line NULL (end of input) selects nothing: 0.
+int judge_device_number(const char *line, int count);
+
+#endif

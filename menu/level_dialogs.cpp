@@ -1,0 +1,124 @@
+// The level entry dialogs: show a level, read a new one from 0 to 999, send it.
+#include "menu.h"
+
+#include "../bridge/cli_commands.h"
+#include "../bridge/cli_reply.h"
+#include "judge.h"
+
+#include <stdio.h>
+
+enum { ENTRY_BUF_SIZE = 100, ENTRY_READ_LIMIT = 99 };
+
+// What one level dialog says and sends; the receive voice dialog differs
+// only in looping around the level display.
+struct LevelDialog {
+	enum CliCommand show;		// shows the present level
+	enum CliCommand set;		// sets it, test tone off
+	enum CliCommand set_tone;	// keys the tone and sets it; CLI_COMMAND_COUNT: none
+	const char *prompt;
+	const char *unchanged;
+	const char *entry_error;
+};
+
+static const struct LevelDialog rx_voice = {
+	CLI_RX_VOICE, CLI_RX_VOICE, CLI_COMMAND_COUNT,
+	"Enter new value (0-999, or CR for none): ",
+	"Rx voice setting not changed",
+	"Entry Error, Rx voice setting not changed",
+};
+
+static const struct LevelDialog squelch = {
+	CLI_SQUELCH, CLI_SQUELCH, CLI_COMMAND_COUNT,
+	"Enter new Squelch setting (0-999, or C/R for none): ",
+	"Rx Squelch Level setting not changed",
+	"Entry Error, Rx Squelch Level setting not changed",
+};
+
+static const struct LevelDialog tx_voice = {
+	CLI_TX_VOICE, CLI_TX_VOICE, CLI_TX_VOICE_TONE,
+	"Enter new Tx Voice Level setting (0-999, or C/R for none): ",
+	"Tx Voice Level setting not changed",
+	"Entry Error, Tx Voice Level setting not changed",
+};
+
+static const struct LevelDialog tx_ctcss = {
+	CLI_TX_CTCSS, CLI_TX_CTCSS, CLI_TX_CTCSS_TONE,
+	"Enter new Tx CTCSS Modulation Level setting (0-999, or C/R for none): ",
+	"Tx CTCSS Modulation Level setting not changed",
+	"Entry Error, Tx CTCSS Modulation Level setting not changed",
+};
+
+// Prompts and judges one entry: a level, LEVEL_NO_VALUE or LEVEL_ENTRY_ERROR.
+static int read_level(const struct LevelDialog *d)
+{
+	char entry[ENTRY_BUF_SIZE];
+
+	return judge_level_entry(prompt_line(d->prompt, entry,
+	    ENTRY_READ_LIMIT));
+}
+
+// Relays the command's text with the level appended.
+static int send_level(enum CliCommand command, int level)
+{
+	char text[ENTRY_BUF_SIZE];
+
+	if (format_level_command(text, sizeof(text), command, level) == -1)
+		return -1;
+	return relay_cli_command(text);
+}
+
+// The once-through dialog of items 5, 6 and 8. With the test tone on, the
+// transmit dialogs key the tone even when no new level is given.
+static void run_level_dialog(const struct LevelDialog *d, int tone)
+{
+	int keyed = tone && d->set_tone != CLI_COMMAND_COUNT;
+	int level;
+
+	if (relay_cli_command(cli_command_text(d->show)) != 0)
+		return;
+	level = read_level(d);
+	if (level == LEVEL_NO_VALUE) {
+		puts(d->unchanged);
+		if (keyed)
+			relay_cli_command(cli_command_text(d->set_tone));
+	} else if (level == LEVEL_ENTRY_ERROR) {
+		puts(d->entry_error);
+	} else {
+		send_level(keyed ? d->set_tone : d->set, level);
+	}
+}
+
+void rx_voice_dialog(void)
+{
+	int level;
+
+	for (;;) {
+		if (relay_cli_command(cli_command_text(CLI_LEVEL_DISPLAY)) != 0 ||
+		    relay_cli_command(cli_command_text(rx_voice.show)) != 0)
+			return;
+		level = read_level(&rx_voice);
+		if (level == LEVEL_NO_VALUE) {
+			puts(rx_voice.unchanged);
+			return;
+		}
+		if (level == LEVEL_ENTRY_ERROR)
+			puts(rx_voice.entry_error);
+		else if (send_level(rx_voice.set, level) != 0)
+			return;
+	}
+}
+
+void squelch_dialog(void)
+{
+	run_level_dialog(&squelch, 0);
+}
+
+void tx_voice_dialog(int test_tone_enabled)
+{
+	run_level_dialog(&tx_voice, test_tone_enabled);
+}
+
+void tx_ctcss_dialog(int test_tone_enabled)
+{
+	run_level_dialog(&tx_ctcss, test_tone_enabled);
+}

@@ -1,0 +1,161 @@
+// The main loop: configuration query, active device, the menu and one choice per pass.
+#include "menu.h"
+
+#include "../bridge/cli_commands.h"
+#include "../bridge/cli_launch.h"
+#include "../bridge/cli_reply.h"
+#include "judge.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+enum { CHOICE_BUF_SIZE = 255 };
+
+static const char does_not_apply[] = "Does not apply to this Tarv device configuration";
+
+char *prompt_line(const char *prompt, char *buf, int size)
+{
+	fputs(prompt, stdout);
+	fflush(stdout);
+	return fgets(buf, size, stdin);
+}
+
+// Asks the driver for the active device's configuration; ends the program
+// when that fails.
+static void query_config(struct DeviceConfig *config)
+{
+	char reply[REPLY_BUF_SIZE];
+	int fd, count;
+
+	if ((fd = run_cli_command(cli_command_text(CLI_CONFIG_QUERY))) == -1) {
+		perror("Error getting data from Asterisk");
+		exit(EXIT_DRIVER_FAILED);
+	}
+	count = read_reply_line(fd, reply);
+	close(fd);
+	if (count <= 0)
+		exit(EXIT_DRIVER_FAILED);
+	if (parse_device_config(reply, config) == -1) {
+		fputs("Error parsing device parameters\n", stderr);
+		exit(EXIT_DRIVER_FAILED);
+	}
+}
+
+// One menu line, or the "does not apply" line when the item does not.
+static void item_line(char item, int applies, const char *text)
+{
+	printf("%c) %s\n", item, applies ? text : does_not_apply);
+}
+
+static const char *tone_state(int test_tone_enabled)
+{
+	return test_tone_enabled ? "Enabled" : "Disabled";
+}
+
+static void show_menu(const struct DeviceConfig *config, int tone)
+{
+	int rx = config->rx_tuning_applies != 0;
+
+	puts("1) Select Tarv device");
+	item_line('2', rx, "Auto-Detect Rx Noise Level Value (with no carrier)");
+	puts("3) Set Rx Voice Level (using display)");
+	item_line('4', rx, "Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)");
+	item_line('5', rx, "Set Rx Squelch Level");
+	puts(tone ? "6) Set Transmit Voice Level and send test tone (no CTCSS)"
+	    : "6) Set Transmit Voice Level");
+	item_line('8', config->tx_ctcss_applies != 0, tone ?
+	    "Set Transmit CTCSS Level and send CTCSS tone" :
+	    "Set Transmit CTCSS Level");
+	item_line('9', rx, "Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)");
+	puts("P) Print Current Parameter Values");
+	printf("T) Toggle Transmit Test Tone/Keying (currently %s)\n",
+	    tone_state(tone));
+	puts("W) Write (Save) Current Parameter Values");
+	puts("0) Exit Menu");
+}
+
+// Relays one item's command; the program cannot go on without it.
+static void relay_or_die(enum CliCommand command)
+{
+	if (relay_cli_command(cli_command_text(command)) != 0)
+		exit(EXIT_DRIVER_FAILED);
+}
+
+// Carries out one judged choice other than '0'.
+static void act_on_choice(int choice, const struct DeviceConfig *config,
+    int *tone)
+{
+	int rx = config->rx_tuning_applies != 0;
+
+	switch (choice) {
+	case '1':
+		select_device();
+		break;
+	case '2':
+		if (rx)
+			relay_or_die(CLI_AUTO_RX_NOISE);
+		break;
+	case '3':
+		rx_voice_dialog();
+		break;
+	case '4':
+		if (rx)
+			relay_or_die(CLI_AUTO_RX_CTCSS);
+		break;
+	case '5':
+		if (rx)
+			squelch_dialog();
+		break;
+	case '6':
+		tx_voice_dialog(*tone);
+		break;
+	case '8':
+		if (config->tx_ctcss_applies)
+			tx_ctcss_dialog(*tone);
+		break;
+	case '9':
+		if (rx)
+			relay_or_die(CLI_AUTO_RX_VOICE);
+		break;
+	case 'P':
+		relay_or_die(CLI_PRINT_PARAMS);
+		break;
+	case 'T':
+		*tone = !*tone;
+		printf("Transmit Test Tone/Keying is now %s\n", tone_state(*tone));
+		break;
+	case 'W':
+		relay_or_die(CLI_WRITE_PARAMS);
+		break;
+	default:
+		puts("Invalid Entry, try again");
+		break;
+	}
+}
+
+void run_main_menu(void)
+{
+	struct DeviceConfig config = { 0, 0, 0 };
+	char line[CHOICE_BUF_SIZE];
+	int tone = 0, choice;
+
+	if (install_child_reaper() == -1) {
+		perror("Error: cannot install the child handler");
+		exit(EXIT_DRIVER_FAILED);
+	}
+	for (;;) {
+		query_config(&config);
+		puts("");
+		if (relay_cli_command(cli_command_text(CLI_ACTIVE_DEVICE)) != 0)
+			exit(EXIT_LEFT);
+		show_menu(&config, tone);
+		if (prompt_line("\nPlease enter your selection now: ", line,
+		    sizeof(line)) == NULL)
+			exit(EXIT_LEFT);
+		choice = judge_menu_choice(line);
+		if (choice == '0')
+			exit(EXIT_LEFT);
+		act_on_choice(choice, &config, &tone);
+	}
+}

@@ -4,11 +4,14 @@
 // Environment:
 //   TARV_SIM_STATE     state file (default: tarv-sim.state in the working folder)
 //   TARV_SIM_LOG       append every argument vector to this file
-//   TARV_SIM_FAULTS    "COMMAND=MODE;..." misbehaviour for exact command texts
+//   TARV_SIM_FAULTS    "COMMAND=MODE;..." misbehaviour for exact command texts:
+//                      empty, none, nul, long, nolf, endless, silent, megabyte,
+//                      fds, stdio, reply:TEXT, exit:STATUS
 //   TARV_SIM_FAST      when set, auto-detect and tone keying take no time
 //   TARV_SIM_DISPLAY_LINES  the level display ends after this many updates
 //   TARV_SIM_LIFETIME  seconds after which any process ends (default 20)
 // "tarv-sim --reset" writes the sample state: three devices.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -16,6 +19,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -227,6 +232,38 @@ static void stream_meter(int updates)
 	out("\n");
 }
 
+// Prints the descriptors this process inherited, as "0,1,2".
+static void list_descriptors(void)
+{
+	DIR *d = opendir("/proc/self/fd");
+	struct dirent *e;
+	int first = 1;
+
+	if (d == NULL)
+		die("tarv-sim: /proc/self/fd");
+	while ((e = readdir(d)) != NULL) {
+		if (e->d_name[0] == '.' || atoi(e->d_name) == dirfd(d))
+			continue;
+		printf("%s%s", first ? "" : ",", e->d_name);
+		first = 0;
+	}
+	closedir(d);
+	putchar('\n');
+}
+
+// Tells what standard input is, then writes to both output streams.
+static void report_stdio(void)
+{
+	struct stat st;
+	int is_null = fstat(STDIN_FILENO, &st) == 0 && S_ISCHR(st.st_mode) &&
+	    major(st.st_rdev) == 1 && minor(st.st_rdev) == 3;
+
+	printf("stdin is %s\n", is_null ? "/dev/null" : "something else");
+	fflush(stdout);
+	fputs("to stderr\n", stderr);
+	out("to stdout\n");
+}
+
 static int run_fault(const char *mode)
 {
 	if (strcmp(mode, "empty") == 0) {
@@ -252,6 +289,10 @@ static int run_fault(const char *mode)
 		chunk[sizeof(chunk) - 1] = '\n';
 		for (int i = 0; i < 16384; i++)
 			fwrite(chunk, 1, sizeof(chunk), stdout);
+	} else if (strcmp(mode, "stdio") == 0) {
+		report_stdio();
+	} else if (strcmp(mode, "fds") == 0) {
+		list_descriptors();
 	} else if (strncmp(mode, "reply:", 6) == 0) {
 		printf("%s\n", mode + 6);
 	} else if (strncmp(mode, "exit:", 5) == 0) {

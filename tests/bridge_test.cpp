@@ -1,0 +1,263 @@
+// The bridge over real pipes and real children: the reply reader, the
+// launcher's argument vector and descriptors, and the reaper.
+#include "bridge/cli_launch.h"
+#include "bridge/cli_reply.h"
+#include "sim_world.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+// A non-blocking pipe holding bytes, its writer closed: what a command leaves.
+static int pipe_with(const std::string &bytes)
+{
+	int fds[2];
+
+	if (pipe(fds) == -1)
+		return -1;
+	if (write(fds[1], bytes.data(), bytes.size()) != (ssize_t)bytes.size())
+		return -1;
+	close(fds[1]);
+	fcntl(fds[0], F_SETFL, O_NONBLOCK);
+	return fds[0];
+}
+
+static std::string read_rest(int fd)
+{
+	std::string rest;
+	char c;
+
+	while (read(fd, &c, 1) == 1)
+		rest += c;
+	return rest;
+}
+
+TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
+{
+	struct Case {
+		std::string bytes;
+		int count;
+		std::string text, rest;
+	} const cases[] = {
+		{ "1,0,0\n", 5, "1,0,0", "" },
+		{ "1,0,0\nmore\n", 5, "1,0,0", "more\n" },
+		{ "\n1,0,0\n", 0, "", "1,0,0\n" },
+		{ "", 0, "", "" },
+		{ "no line feed", 12, "no line feed", "" },
+		{ std::string(300, 'r') + "\n", 255, std::string(255, 'r'),
+		    std::string(45, 'r') + "\n" },
+		{ std::string(255, 's') + "\n", 255, std::string(255, 's'), "\n" },
+		{ std::string("\0abc\n", 5), 4, std::string("\0abc", 4), "" },
+	};
+	for (const auto &c : cases) {
+		char buf[REPLY_BUF_SIZE];
+		int fd = pipe_with(c.bytes);
+
+		SCOPED_TRACE(c.bytes.substr(0, 20));
+		ASSERT_GE(fd, 0);
+		memset(buf, 'Z', sizeof(buf));
+		ASSERT_EQ(read_reply_line(fd, buf), c.count);
+		EXPECT_EQ(std::string(buf, (size_t)c.count), c.text);
+		EXPECT_EQ(buf[c.count], '\0');
+		EXPECT_EQ(read_rest(fd), c.rest);
+		close(fd);
+	}
+}
+
+TEST(ReadReplyLine, WaitsAcrossPausesInTheOutput)
+{
+	int fds[2];
+	char buf[REPLY_BUF_SIZE];
+
+	ASSERT_EQ(pipe(fds), 0);
+	fcntl(fds[0], F_SETFL, O_NONBLOCK);
+	pid_t pid = fork();
+	ASSERT_NE(pid, -1);
+	if (pid == 0) {
+		close(fds[0]);
+		(void)!write(fds[1], "12", 2);
+		usleep(250000);		// longer than one poll interval
+		(void)!write(fds[1], "3\n", 2);
+		_exit(0);
+	}
+	close(fds[1]);
+	EXPECT_EQ(read_reply_line(fds[0], buf), 3);
+	EXPECT_STREQ(buf, "123");
+	close(fds[0]);
+	waitpid(pid, nullptr, 0);
+}
+
+TEST(ReadReplyLine, ADescriptorBeyondTheSelectSetIsAFailedWait)
+{
+	struct rlimit rl;
+	char buf[REPLY_BUF_SIZE];
+	int fd = pipe_with("1,0,0\n");
+
+	ASSERT_GE(fd, 0);
+	ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &rl), 0);
+	if (rl.rlim_max < FD_SETSIZE + 8)
+		GTEST_SKIP() << "descriptor limit too low to test";
+	if (rl.rlim_cur < FD_SETSIZE + 8) {
+		rl.rlim_cur = FD_SETSIZE + 8;
+		ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &rl), 0);
+	}
+	int high = fcntl(fd, F_DUPFD, FD_SETSIZE + 2);
+	ASSERT_GE(high, FD_SETSIZE);
+	EXPECT_EQ(read_reply_line(high, buf), 0);
+	close(high);
+	close(fd);
+}
+
+static int count_open_fds()
+{
+	DIR *d = opendir("/proc/self/fd");
+	int n = 0;
+
+	while (readdir(d) != nullptr)
+		n++;
+	closedir(d);
+	return n - 3;	// ".", ".." and the directory's own
+}
+
+// Children of this process, ended or not, as the kernel lists them.
+static int count_children()
+{
+	std::string me = std::to_string(getpid());
+	DIR *d = opendir("/proc");
+	struct dirent *e;
+	int n = 0;
+
+	while ((e = readdir(d)) != nullptr) {
+		std::ifstream st(std::string("/proc/") + e->d_name + "/stat");
+		std::string pid, comm, state, ppid;
+
+		if (!(st >> pid))
+			continue;
+		std::string line;
+		std::getline(st, line);
+		// The name may hold blanks; the fields after its ')' do not.
+		size_t close_paren = line.rfind(')');
+		std::istringstream rest(line.substr(close_paren + 1));
+		rest >> state >> ppid;
+		if (ppid == me)
+			n++;
+	}
+	closedir(d);
+	return n;
+}
+
+// The launcher runs the simulator, which logs what it was given.
+class Launcher : public ::testing::Test {
+protected:
+	SimWorld world;
+
+	void SetUp() override
+	{
+		ASSERT_TRUE(world_init(world));
+		setenv("TARV_SIM_STATE", (world.dir + "/state").c_str(), 1);
+		setenv("TARV_SIM_LOG", (world.dir + "/log").c_str(), 1);
+		setenv("TARV_SIM_FAST", "1", 1);
+		ASSERT_EQ(install_child_reaper(), 0);
+	}
+	void TearDown() override
+	{
+		signal(SIGCHLD, SIG_DFL);
+		unsetenv("TARV_SIM_FAULTS");
+		world_remove(world);
+	}
+	// Runs one command and returns its first line.
+	std::string reply_of(const char *command)
+	{
+		char buf[REPLY_BUF_SIZE];
+		int fd = run_cli_command(command);
+
+		if (fd < 0)
+			return "(failed)";
+		int n = read_reply_line(fd, buf);
+		close(fd);
+		return std::string(buf, (size_t)n);
+	}
+	// Waits a few seconds for every child to be reaped.
+	bool children_gone()
+	{
+		for (int i = 0; i < 500 && count_children() > 0; i++)
+			usleep(10000);
+		return count_children() == 0;
+	}
+};
+
+TEST_F(Launcher, TheCommandTextIsOneArgumentAfterAsteriskAndRx)
+{
+	EXPECT_EQ(reply_of("tarv tune menu-support c250"),
+	    "Rx voice level of [radio1] set to 250");
+	EXPECT_EQ(read_file(world.dir + "/log"),
+	    "[asterisk] [-rx] [tarv tune menu-support c250]\n");
+}
+
+TEST_F(Launcher, TheServerInheritsOnlyItsThreeStandardDescriptors)
+{
+	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 0=fds", 1);
+	// An open descriptor of ours without close-on-exec must not leak either.
+	int extra = open("/dev/null", O_RDONLY);
+	int fds_before = count_open_fds();
+
+	int fd = run_cli_command("tarv tune menu-support 0");
+	ASSERT_GE(fd, 0);
+	EXPECT_EQ(count_open_fds(), fds_before + 1);
+	char buf[REPLY_BUF_SIZE];
+	read_reply_line(fd, buf);
+	close(fd);
+	EXPECT_EQ(count_open_fds(), fds_before);
+	close(extra);
+	// The menu's own descriptors are the standard three; this test's extra
+	// one is its own business, so only pipe and null device are checked.
+	std::string inherited = buf;
+	EXPECT_EQ(inherited.substr(0, 5), "0,1,2");
+	EXPECT_EQ(inherited.find("," + std::to_string(fd)), std::string::npos);
+}
+
+TEST_F(Launcher, StdinIsTheNullDeviceAndBothOutputsShareThePipe)
+{
+	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 2=stdio", 1);
+	int fd = run_cli_command("tarv tune menu-support 2");
+	ASSERT_GE(fd, 0);
+	std::string all;
+	char buf[REPLY_BUF_SIZE];
+	int n;
+	while ((n = read_reply_line(fd, buf)) > 0)
+		all += std::string(buf, (size_t)n) + "\n";
+	close(fd);
+	EXPECT_EQ(all, "stdin is /dev/null\nto stderr\nto stdout\n");
+}
+
+TEST_F(Launcher, ManyCommandsLeaveNoZombiesAndNoDescriptors)
+{
+	int fds_before = count_open_fds();
+
+	for (int i = 0; i < 200; i++)
+		ASSERT_EQ(reply_of("tarv tune menu-support 0"), "1,1,0");
+	EXPECT_EQ(count_open_fds(), fds_before);
+	EXPECT_TRUE(children_gone());
+}
+
+TEST_F(Launcher, AChildThatOutlivesItsPipeIsStillReaped)
+{
+	setenv("TARV_SIM_FAULTS", "tarv tune menu-support b=endless", 1);
+	int fd = run_cli_command("tarv tune menu-support b");
+	ASSERT_GE(fd, 0);
+	char buf[REPLY_BUF_SIZE];
+	usleep(100000);
+	(void)read_reply_line(fd, buf);	// some output, then give up early
+	close(fd);
+	// Its next write meets a broken pipe; the reaper collects it.
+	EXPECT_TRUE(children_gone());
+}

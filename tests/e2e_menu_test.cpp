@@ -1,0 +1,274 @@
+// The main menu through a terminal against the simulator: screens, commands, statuses.
+#include "sim_world.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using Commands = std::vector<std::string>;
+
+static const std::string CONFIG = "tarv tune menu-support 0";
+static const std::string ACTIVE = "tarv active";
+
+TEST_F(MenuTest, FirstScreenIsExactAndZeroLeaves)
+{
+	start();
+	EXPECT_NEXT("\n"
+	    "Active Tarv device is [radio1]\n"
+	    "1) Select Tarv device\n"
+	    "2) Auto-Detect Rx Noise Level Value (with no carrier)\n"
+	    "3) Set Rx Voice Level (using display)\n"
+	    "4) Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)\n"
+	    "5) Set Rx Squelch Level\n"
+	    "6) Set Transmit Voice Level\n"
+	    "8) Set Transmit CTCSS Level\n"
+	    "9) Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)\n"
+	    "P) Print Current Parameter Values\n"
+	    "T) Toggle Transmit Test Tone/Keying (currently Disabled)\n"
+	    "W) Write (Save) Current Parameter Values\n"
+	    "0) Exit Menu\n"
+	    "\n"
+	    "Please enter your selection now: ");
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+	EXPECT_EQ(pty_rest(pty), "");
+	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE }));
+	EXPECT_EQ(world_stderr(world), "");
+}
+
+TEST_F(MenuTest, PrintShowsTheListingAndComesBack)
+{
+	start();
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	send("p\n");
+	EXPECT_NEXT("Parameters of Tarv device [radio1]:\n"
+	    "  Rx voice level               450\n"
+	    "  Rx squelch level             350\n"
+	    "  Tx voice level               600\n"
+	    "  Tx CTCSS modulation level    200\n"
+	    "  Rx noise level               110\n"
+	    "  Rx CTCSS level               230\n"
+	    "  Rx tuning                    applies\n"
+	    "  Tx CTCSS                     applies\n"
+	    "  Saved                        no\n");
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
+	    "tarv tune menu-support 2", CONFIG, ACTIVE }));
+}
+
+TEST_F(MenuTest, ToggleFlipsItemsSixEightAndTAndSurvivesOtherChoices)
+{
+	start();
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	send("t\n");
+	EXPECT_NEXT("Transmit Test Tone/Keying is now Enabled\n");
+	EXPECT_NEXT(menu_screen("radio1", true, true, true));
+	send("x\n");
+	EXPECT_NEXT("Invalid Entry, try again\n");
+	EXPECT_NEXT(menu_screen("radio1", true, true, true));
+	send("T\n");
+	EXPECT_NEXT("Transmit Test Tone/Keying is now Disabled\n");
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+	// The tone state is the menu's own: no command carries it.
+	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, CONFIG,
+	    ACTIVE, CONFIG, ACTIVE, CONFIG, ACTIVE }));
+}
+
+TEST_F(MenuTest, InvalidEntriesShowTheMenuAgainAfterAFreshQuery)
+{
+	// Each line as typed, line end included.
+	const std::vector<std::string> entries = { "12\n", " 1\n", "00\n",
+	    "05\n", "7\n", "q\n", "!\n", " \n", "\n", "p1\n" };
+	Commands expected = { CONFIG, ACTIVE };
+
+	start();
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	for (const auto &e : entries) {
+		SCOPED_TRACE("entry '" + e + "'");
+		send(e);
+		EXPECT_NEXT("Invalid Entry, try again\n");
+		EXPECT_NEXT(menu_screen("radio1", true, true, false));
+		expected.insert(expected.end(), { CONFIG, ACTIVE });
+	}
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+	EXPECT_EQ(world_commands(world), expected);
+}
+
+TEST_F(MenuTest, ItemsThatDoNotApplyDoNothingSilently)
+{
+	world_sim(world, "tarv active Radio3");
+	start();
+	EXPECT_NEXT(menu_screen("Radio3", false, false, false));
+	for (const char *e : { "2\n", "4\n", "5\n", "8\n", "9\n" }) {
+		SCOPED_TRACE(e);
+		send(e);
+		EXPECT_NEXT(menu_screen("Radio3", false, false, false));
+	}
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+	Commands expected;
+	for (int i = 0; i < 6; i++)
+		expected.insert(expected.end(), { CONFIG, ACTIVE });
+	EXPECT_EQ(world_commands(world), expected);
+}
+
+TEST_F(MenuTest, AutoDetectAndWriteRelayTheDriversText)
+{
+	struct Case {
+		const char *choice, *command, *output;
+	};
+	const Case cases[] = {
+		{ "2\n", "tarv tune menu-support a",
+		    "Auto-detecting Rx noise level....\nRx noise level detected: 901\n" },
+		{ "4\n", "tarv tune menu-support d",
+		    "Auto-detecting Rx CTCSS level....\nRx CTCSS level detected: 741\n" },
+		{ "9\n", "tarv tune menu-support i",
+		    "Auto-detecting Rx voice level....\nRx voice level detected: 281\n" },
+		{ "w\n", "tarv tune menu-support j",
+		    "Parameters of Tarv device [radio1] saved\n" },
+	};
+	Commands expected = { CONFIG, ACTIVE };
+
+	start();
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.command);
+		send(c.choice);
+		EXPECT_NEXT(c.output);
+		EXPECT_NEXT(menu_screen("radio1", true, true, false));
+		expected.insert(expected.end(), { c.command, CONFIG, ACTIVE });
+	}
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+	EXPECT_EQ(world_commands(world), expected);
+}
+
+TEST_F(MenuTest, EndOfInputAtTheMenuLeavesWithZero)
+{
+	start();
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	send("\x04");
+	EXPECT_EQ(exit_status(), 0);
+	EXPECT_EQ(pty_rest(pty), "");
+	EXPECT_EQ(world_stderr(world), "");
+}
+
+TEST_F(MenuTest, ALongChoiceLineIsCutAndItsRestReadNext)
+{
+	start();
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	// 254 characters fill one read; the "0" and its line end are the next.
+	send(std::string(254, 'x') + "0\n");
+	EXPECT_NEXT("Invalid Entry, try again\n");
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_EQ(exit_status(), 0);
+	EXPECT_EQ(pty_rest(pty), "");
+}
+
+TEST_F(MenuTest, EnterCutsARelayShortAndIsConsumed)
+{
+	world.faults = "tarv tune menu-support 2=silent";
+	start();
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	send("P\n");
+	pty_drain(pty, 300);
+	EXPECT_EQ(pty_rest(pty), "");	// still waiting on the silent command
+	send("\n");
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(MenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
+{
+	start();
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	send("P\n\n");
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+	// The cut command may still be starting when the next one runs, so
+	// the two can reach the log in either order.
+	Commands got = world_commands(world), want = { CONFIG, ACTIVE,
+	    "tarv tune menu-support 2", CONFIG, ACTIVE };
+	std::sort(got.begin(), got.end());
+	std::sort(want.begin(), want.end());
+	EXPECT_EQ(got, want);
+}
+
+TEST_F(MenuTest, TheRestOfAVeryLongLineEndsTheNextRelay)
+{
+	world.faults = "tarv tune menu-support 2=endless";
+	start();
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	send("P\n");
+	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
+	// The relay takes 255 characters; the rest, line end included, ends the
+	// relay of the active device at once, so its line is missing.
+	send(std::string(300, 'y') + "\n");
+	// The meter line has no line feed; the empty line follows it directly.
+	ASSERT_TRUE(pty_expect(pty, "%\n1) Select Tarv device\n"));
+	pty.cursor -= std::string("\n1) Select Tarv device\n").size();
+	EXPECT_NEXT(menu_screen("radio1", true, true, false).substr(
+	    std::string("\nActive Tarv device is [radio1]").size()));
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(MenuTest, OutputWithoutALineFeedIsCopiedUnchanged)
+{
+	world.faults = "tarv active=nolf";
+	start();
+	EXPECT_NEXT("\noutput without a line feed1) Select Tarv device\n");
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+}
+
+// Configuration replies: accepted ones give the menu they describe,
+// the others end the program with 255.
+TEST_F(MenuTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
+{
+	struct Case {
+		const char *fault;
+		int status;	// -1: accepted, the menu shows
+		bool rx, ctcss;
+		const char *stderr_text;
+	};
+	const Case cases[] = {
+		{ "reply:1,1,0 extra", -1, true, true, "" },
+		{ "reply: 1, 0,3", -1, true, false, "" },
+		{ "reply:0,-7,+2", -1, false, true, "" },
+		{ "reply:1,0", 255, false, false, "Error parsing device parameters\n" },
+		{ "reply:1 ,0,0", 255, false, false, "Error parsing device parameters\n" },
+		{ "reply:99999999999,0,0", 255, false, false, "Error parsing device parameters\n" },
+		{ "nul", 255, false, false, "Error parsing device parameters\n" },
+		{ "empty", 255, false, false, "" },
+		{ "none", 255, false, false, "" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.fault);
+		SimWorld w;
+		ASSERT_TRUE(world_init(w));
+		w.faults = "tarv tune menu-support 0=" + std::string(c.fault);
+		PtySession p;
+		ASSERT_TRUE(pty_start(p, { TARV_MENU_SIM_BIN }, world_env(w),
+		    w.dir + "/stderr"));
+		if (c.status == -1) {
+			EXPECT_TRUE(pty_next_is(p, menu_screen("radio1", c.rx,
+			    c.ctcss, false))) << p.screen;
+			pty_send(p, "0\n");
+			EXPECT_EQ(pty_wait_exit(p), 0);
+		} else {
+			EXPECT_EQ(pty_wait_exit(p), c.status);
+			EXPECT_EQ(p.screen, "");
+		}
+		EXPECT_EQ(world_stderr(w), c.stderr_text);
+		pty_close(p);
+		world_remove(w);
+	}
+}

@@ -1,0 +1,177 @@
+// The pseudo-terminal driver behind the end-to-end tests.
+#include "pty_session.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+static long now_ms()
+{
+	struct timespec ts;
+
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+bool pty_start(PtySession &s, const std::vector<std::string> &argv,
+    const std::vector<std::string> &env, const std::string &stderr_path)
+{
+	std::vector<char *> av, ev;
+
+	for (const auto &a : argv)
+		av.push_back(const_cast<char *>(a.c_str()));
+	av.push_back(nullptr);
+	for (const auto &e : env)
+		ev.push_back(const_cast<char *>(e.c_str()));
+	ev.push_back(nullptr);
+
+	switch (s.pid = forkpty(&s.master, nullptr, nullptr, nullptr)) {
+	case -1:
+		return false;
+	case 0: {
+		struct termios t;
+		int err;
+
+		tcgetattr(STDIN_FILENO, &t);
+		t.c_lflag |= ICANON;
+		t.c_lflag &= ~(tcflag_t)(ECHO | ECHONL);
+		t.c_oflag &= ~(tcflag_t)OPOST;
+		tcsetattr(STDIN_FILENO, TCSANOW, &t);
+		err = open(stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+		if (err == -1 || dup2(err, STDERR_FILENO) == -1)
+			_exit(126);
+		close(err);
+		execve(av[0], av.data(), ev.data());
+		_exit(127);
+	}
+	default:
+		fcntl(s.master, F_SETFL, O_NONBLOCK);
+		return true;
+	}
+}
+
+// Reads whatever the terminal holds, waiting at most ms for the first byte.
+// Returns false once the terminal has no writer left.
+static bool read_some(PtySession &s, int ms)
+{
+	struct pollfd p = { s.master, POLLIN, 0 };
+	char buf[4096];
+	ssize_t n;
+
+	if (poll(&p, 1, ms) <= 0)
+		return true;
+	while ((n = read(s.master, buf, sizeof(buf))) > 0)
+		s.screen.append(buf, (size_t)n);
+	return !(n == 0 || (n == -1 && errno == EIO));
+}
+
+// Moves the cursor past text if the screen holds it there.
+static bool take(PtySession &s, const std::string &text)
+{
+	size_t at = s.screen.find(text, s.cursor);
+
+	if (at == std::string::npos)
+		return false;
+	s.cursor = at + text.size();
+	return true;
+}
+
+bool pty_expect(PtySession &s, const std::string &text, int timeout_ms)
+{
+	long deadline = now_ms() + timeout_ms;
+
+	while (!take(s, text)) {
+		if (now_ms() >= deadline)
+			return false;
+		if (!read_some(s, 20))
+			return take(s, text);
+	}
+	return true;
+}
+
+bool pty_next_is(PtySession &s, const std::string &text, int timeout_ms)
+{
+	long deadline = now_ms() + timeout_ms;
+	bool same;
+
+	while (s.screen.size() < s.cursor + text.size() && now_ms() < deadline &&
+	    read_some(s, 20))
+		continue;
+	same = s.screen.compare(s.cursor, text.size(), text) == 0;
+	s.cursor = std::min(s.screen.size(), s.cursor + text.size());
+	return same;
+}
+
+void pty_send(PtySession &s, const std::string &text)
+{
+	size_t off = 0;
+
+	while (off < text.size()) {
+		ssize_t n = write(s.master, text.data() + off, text.size() - off);
+
+		if (n > 0)
+			off += (size_t)n;
+		else if (n == -1 && errno != EAGAIN && errno != EINTR)
+			return;
+		else
+			usleep(1000);
+	}
+}
+
+void pty_drain(PtySession &s, int ms)
+{
+	long deadline = now_ms() + ms;
+
+	while (now_ms() < deadline && read_some(s, 10))
+		continue;
+}
+
+int pty_wait_exit(PtySession &s, int timeout_ms)
+{
+	long deadline = now_ms() + timeout_ms;
+
+	while (s.pid > 0) {
+		pid_t r = waitpid(s.pid, &s.wait_status, WNOHANG);
+
+		if (r == s.pid) {
+			s.pid = -1;
+			break;
+		}
+		if (now_ms() >= deadline)
+			return -1;
+		read_some(s, 10);
+	}
+	// What the program wrote before it ended is still in the terminal.
+	while (read_some(s, 50))
+		continue;
+	if (!WIFEXITED(s.wait_status))
+		return -1;
+	return WEXITSTATUS(s.wait_status);
+}
+
+void pty_close(PtySession &s)
+{
+	if (s.pid > 0) {
+		kill(s.pid, SIGKILL);
+		waitpid(s.pid, &s.wait_status, 0);
+		s.pid = -1;
+	}
+	if (s.master != -1) {
+		close(s.master);
+		s.master = -1;
+	}
+}
+
+std::string pty_rest(const PtySession &s)
+{
+	return s.cursor < s.screen.size() ? s.screen.substr(s.cursor) : std::string();
+}

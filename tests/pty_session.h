@@ -1,0 +1,46 @@
+// Drives a program through a pseudo-terminal: type lines, wait for screen text.
+#ifndef TARV_TESTS_PTY_SESSION_H
+#define TARV_TESTS_PTY_SESSION_H
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct PtySession {
+	pid_t pid = -1;
+	int master = -1;
+	std::string screen;	// every byte the program wrote to the terminal
+	size_t cursor = 0;	// where the next expect() starts looking
+	int wait_status = -1;
+};
+
+// Starts argv[0] on a fresh terminal with exactly env as its environment,
+// in canonical mode without echo or output processing, so that the screen
+// holds the program's bytes as written. Standard error goes to stderr_path.
+bool pty_start(PtySession &s, const std::vector<std::string> &argv,
+    const std::vector<std::string> &env, const std::string &stderr_path);
+
+// Waits until text appears at or after the cursor; moves the cursor past it.
+bool pty_expect(PtySession &s, const std::string &text, int timeout_ms = 10000);
+
+// Waits until the screen after the cursor has text's length, then tells
+// whether it is exactly text; the cursor moves past what was compared.
+bool pty_next_is(PtySession &s, const std::string &text, int timeout_ms = 10000);
+
+// Types text on the terminal's keyboard.
+void pty_send(PtySession &s, const std::string &text);
+
+// Waits for the program to end, reading the rest of its output; returns its
+// exit status, or -1 when it did not end in time or ended by a signal.
+int pty_wait_exit(PtySession &s, int timeout_ms = 10000);
+
+// Reads what has arrived within ms milliseconds.
+void pty_drain(PtySession &s, int ms);
+
+// Kills the program if it still runs and closes the terminal.
+void pty_close(PtySession &s);
+
+// Screen text after the cursor, without moving it.
+std::string pty_rest(const PtySession &s);
+
+#endif

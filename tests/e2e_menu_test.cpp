@@ -211,11 +211,13 @@ TEST_F(MenuTest, TheRestOfAVeryLongLineEndsTheNextRelay)
 	// The relay takes 255 characters; the rest, line end included, ends the
 	// relay of the active device at once, so its line is missing.
 	send(std::string(300, 'y') + "\n");
-	// The meter line has no line feed; the empty line follows it directly.
-	ASSERT_TRUE(pty_expect(pty, "%\n1) Select Tarv device\n"));
-	pty.cursor -= std::string("\n1) Select Tarv device\n").size();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false).substr(
-	    std::string("\nActive Tarv device is [radio1]").size()));
+	// The meter may be cut anywhere in its line; after it come the empty
+	// line and the menu, without the active device's line.
+	size_t cut = pty.cursor;
+	ASSERT_TRUE(pty_expect(pty, menu_screen("radio1", true, true, false).substr(
+	    std::string("\nActive Tarv device is [radio1]").size())));
+	EXPECT_EQ(pty.screen.find("Active", cut), std::string::npos) << pty.screen;
+	EXPECT_EQ(pty_rest(pty), "");
 	send("0\n");
 	EXPECT_EQ(exit_status(), 0);
 }

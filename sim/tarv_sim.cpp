@@ -473,21 +473,21 @@ static int menu_support(struct State *s, const char *arg)
 	return 0;
 }
 
-// Answers "tarv active" and "tarv active NAME".
-static int active_command(struct State *s, const char *rest)
+// Answers "tarv active" (name NULL) and "tarv active NAME".
+static int active_command(struct State *s, const char *name)
 {
-	if (*rest == '\0') {
+	if (name == NULL) {
 		printf("Active Tarv device is [%s]\n", s->dev[s->active].name);
 		return 0;
 	}
 	for (int i = 0; i < s->count; i++) {
-		if (strcmp(s->dev[i].name, rest) == 0) {
+		if (strcmp(s->dev[i].name, name) == 0) {
 			s->active = i;
-			printf("Active Tarv device changed to [%s]\n", rest);
+			printf("Active Tarv device changed to [%s]\n", name);
 			return 1;
 		}
 	}
-	printf("Tarv device [%s] not found\n", rest);
+	printf("Tarv device [%s] not found\n", name);
 	return 0;
 }
 
@@ -526,7 +526,7 @@ int main(int argc, char **argv)
 	if (strncmp(command, "tarv tune menu-support ", 23) == 0)
 		changed = menu_support(&s, command + 23);
 	else if (strcmp(command, "tarv active") == 0)
-		changed = active_command(&s, "");
+		changed = active_command(&s, NULL);
 	else if (strncmp(command, "tarv active ", 12) == 0)
 		changed = active_command(&s, command + 12);
 	else

@@ -1,0 +1,262 @@
+// The four level dialogs through a terminal: main paths, no value, entry
+// errors, the tone variants and the receive voice loop.
+#include "sim_world.h"
+
+#include <string>
+#include <vector>
+
+using Commands = std::vector<std::string>;
+
+static const std::string CONFIG = "tarv tune menu-support 0";
+static const std::string ACTIVE = "tarv active";
+static const std::string MENU = menu_screen("radio1", true, true, false);
+static const std::string TONE_MENU = menu_screen("radio1", true, true, true);
+
+// What one run-once dialog shows, says and sends (radio1's sample levels).
+struct Dialog {
+	const char *item;
+	const char *show;	// command that shows the present level
+	const char *present;	// the driver's answer to it
+	const char *prompt, *unchanged, *entry_error;
+	const char *set_text;	// the driver's answer to a new level of 250
+};
+
+static const Dialog squelch = { "5\n", "tarv tune menu-support e",
+	"Current Rx squelch level of [radio1]: 350\n",
+	"Enter new Squelch setting (0-999, or C/R for none): ",
+	"Rx Squelch Level setting not changed\n",
+	"Entry Error, Rx Squelch Level setting not changed\n",
+	"Rx squelch level of [radio1] set to 250\n" };
+static const Dialog tx_voice = { "6\n", "tarv tune menu-support f",
+	"Current Tx voice level of [radio1]: 600\n",
+	"Enter new Tx Voice Level setting (0-999, or C/R for none): ",
+	"Tx Voice Level setting not changed\n",
+	"Entry Error, Tx Voice Level setting not changed\n",
+	"Tx voice level of [radio1] set to 250\n" };
+static const Dialog tx_ctcss = { "8\n", "tarv tune menu-support h",
+	"Current Tx CTCSS modulation level of [radio1]: 200\n",
+	"Enter new Tx CTCSS Modulation Level setting (0-999, or C/R for none): ",
+	"Tx CTCSS Modulation Level setting not changed\n",
+	"Entry Error, Tx CTCSS Modulation Level setting not changed\n",
+	"Tx CTCSS modulation level of [radio1] set to 250\n" };
+
+class LevelTest : public MenuTest {
+protected:
+	Commands expected = { CONFIG, ACTIVE };
+
+	void SetUp() override
+	{
+		MenuTest::SetUp();
+		start();
+		EXPECT_NEXT(MENU);
+	}
+	// Opens the dialog: its present level (the sample's unless given) and
+	// its prompt.
+	void open(const Dialog &d, int level = -1)
+	{
+		std::string present = d.present;
+
+		if (level >= 0)
+			present = present.substr(0, present.rfind(' ') + 1) +
+			    std::to_string(level) + "\n";
+		send(d.item);
+		EXPECT_NEXT(present);
+		EXPECT_NEXT(d.prompt);
+		expected.push_back(d.show);
+	}
+	void back_to(const std::string &menu)
+	{
+		EXPECT_NEXT(menu);
+		expected.insert(expected.end(), { CONFIG, ACTIVE });
+	}
+	void leave()
+	{
+		send("0\n");
+		EXPECT_EQ(exit_status(), 0);
+		EXPECT_EQ(world_commands(world), expected);
+		EXPECT_EQ(world_stderr(world), "");
+	}
+};
+
+TEST_F(LevelTest, EachDialogSetsItsLevelAndReadsItBack)
+{
+	for (const Dialog *d : { &squelch, &tx_voice, &tx_ctcss }) {
+		SCOPED_TRACE(d->show);
+		open(*d);
+		send("250\n");
+		EXPECT_NEXT(d->set_text);
+		expected.push_back(std::string(d->show) + "250");
+		back_to(MENU);
+		// the driver now shows the value just set
+		open(*d, 250);
+		send("\n");
+		EXPECT_NEXT(d->unchanged);
+		back_to(MENU);
+	}
+	leave();
+}
+
+TEST_F(LevelTest, EntryErrorsSendNothingAndLeadingZerosVanish)
+{
+	const char *errors[] = { "1000", "-5", "+5", "5 ", "12a", "99999999999",
+		"4294967646", " 7" };
+
+	for (const char *e : errors) {
+		SCOPED_TRACE(e);
+		open(squelch);
+		send(std::string(e) + "\n");
+		EXPECT_NEXT(squelch.entry_error);
+		back_to(MENU);
+	}
+	struct {
+		const char *entry, *sent;
+		int level;
+	} const accepted[] = { { "007", "e7", 350 }, { "0", "e0", 7 },
+		{ "999", "e999", 0 } };
+	for (const auto &a : accepted) {
+		SCOPED_TRACE(a.entry);
+		open(squelch, a.level);
+		send(std::string(a.entry) + "\n");
+		ASSERT_TRUE(pty_expect(pty, "set to "));
+		pty.cursor = pty.screen.find('\n', pty.cursor) + 1;
+		expected.push_back(std::string("tarv tune menu-support ") + a.sent);
+		back_to(MENU);
+	}
+	leave();
+}
+
+TEST_F(LevelTest, TheToneOffTransmitDialogsSendNothingForNoValue)
+{
+	for (const Dialog *d : { &tx_voice, &tx_ctcss }) {
+		open(*d);
+		send("\n");
+		EXPECT_NEXT(d->unchanged);
+		back_to(MENU);
+		open(*d);
+		send("x\n");
+		EXPECT_NEXT(d->entry_error);
+		back_to(MENU);
+	}
+	leave();
+}
+
+TEST_F(LevelTest, WithTheToneOnTheTransmitDialogsKeyIt)
+{
+	send("t\n");
+	EXPECT_NEXT("Transmit Test Tone/Keying is now Enabled\n");
+	back_to(TONE_MENU);
+	struct {
+		const Dialog *d;
+		const char *keyed, *keyed_value;
+	} const cases[] = {
+		{ &tx_voice, "Transmitter keyed with test tone at Tx voice level 600\n",
+		    "Transmitter keyed with test tone at Tx voice level 321\n" },
+		{ &tx_ctcss, "Transmitter keyed with CTCSS tone at Tx CTCSS modulation level 200\n",
+		    "Transmitter keyed with CTCSS tone at Tx CTCSS modulation level 321\n" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.d->show);
+		// No value: the message, then the tone with the level as it is.
+		open(*c.d);
+		send("\n");
+		EXPECT_NEXT(c.d->unchanged);
+		EXPECT_NEXT(std::string(c.keyed) + "Transmitter unkeyed\n");
+		expected.push_back(std::string(c.d->show) + "K");
+		back_to(TONE_MENU);
+		// A value: set and keyed in one command.
+		open(*c.d);
+		send("321\n");
+		std::string set = c.d->set_text;
+		EXPECT_NEXT(set.substr(0, set.size() - 4) + "321\n" + c.keyed_value +
+		    "Transmitter unkeyed\n");
+		expected.push_back(std::string(c.d->show) + "K321");
+		back_to(TONE_MENU);
+		// An entry error keys nothing.
+		open(*c.d, 321);
+		send("3 2 1\n");
+		EXPECT_NEXT(c.d->entry_error);
+		back_to(TONE_MENU);
+	}
+	leave();
+}
+
+TEST_F(LevelTest, EndOfInputAtALevelPromptIsNoValueThenTheMenuEnds)
+{
+	open(squelch);
+	send("\x04");
+	EXPECT_NEXT(squelch.unchanged);
+	EXPECT_NEXT(MENU);
+	expected.insert(expected.end(), { CONFIG, ACTIVE });
+	EXPECT_EQ(exit_status(), 0);
+	EXPECT_EQ(world_commands(world), expected);
+}
+
+TEST_F(LevelTest, ALongEntryIsReadInPiecesOf98)
+{
+	open(squelch);
+	// 98 characters fill one read: an entry error. The "5" left over is the
+	// next read, at the menu prompt, and chooses the squelch dialog again.
+	send(std::string(98, '1') + "5\n");
+	EXPECT_NEXT(squelch.entry_error);
+	back_to(MENU);
+	EXPECT_NEXT(squelch.present);
+	EXPECT_NEXT(squelch.prompt);
+	expected.push_back(squelch.show);
+	send("\n");
+	EXPECT_NEXT(squelch.unchanged);
+	back_to(MENU);
+	leave();
+}
+
+// The receive voice dialog, with a level display of two meter updates.
+class RxVoiceTest : public LevelTest {
+protected:
+	void SetUp() override
+	{
+		world.extra_env.push_back("TARV_SIM_DISPLAY_LINES=2");
+		LevelTest::SetUp();
+	}
+	void display_and_present(int level)
+	{
+		EXPECT_NEXT("\rRx level: [                    ]   0%"
+		    "\rRx level: [#######             ]  37%\n");
+		EXPECT_NEXT("Current Rx voice level of [radio1]: " +
+		    std::to_string(level) + "\n");
+		EXPECT_NEXT("Enter new value (0-999, or CR for none): ");
+		expected.insert(expected.end(), { "tarv tune menu-support b",
+		    "tarv tune menu-support c" });
+	}
+};
+
+TEST_F(RxVoiceTest, ItLoopsUntilAnEntryGivesNoValue)
+{
+	send("3\n");
+	display_and_present(450);
+	send("300\n");
+	EXPECT_NEXT("Rx voice level of [radio1] set to 300\n");
+	expected.push_back("tarv tune menu-support c300");
+	display_and_present(300);
+	send("abc\n");
+	EXPECT_NEXT("Entry Error, Rx voice setting not changed\n");
+	display_and_present(300);
+	send("\n");
+	EXPECT_NEXT("Rx voice setting not changed\n");
+	back_to(MENU);
+	leave();
+}
+
+TEST_F(MenuTest, EnterDuringTheLevelDisplayGoesOnToThePresentValue)
+{
+	start();
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	send("3\n");
+	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
+	send("\n");
+	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n"
+	    "Enter new value (0-999, or CR for none): "));
+	send("\n");
+	EXPECT_NEXT("Rx voice setting not changed\n");
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+}

@@ -1,0 +1,21 @@
+// Fuzzes the menu choice judge: only two-character lines with a known first
+// character are accepted, and p, t, w count as P, T, W.
+#include "fuzz_input.h"
+#include "menu/judge.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	char line[255];
+
+	fuzz_line(data, size, line, sizeof(line));
+	int choice = judge_menu_choice(line);
+	int first = (unsigned char)line[0];
+	int known = first != '\0' && strchr("012345689PTWptw", first) != NULL;
+
+	if (strlen(line) != 2 || !known) {
+		FUZZ_CHECK(choice == CHOICE_INVALID);
+		return 0;
+	}
+	FUZZ_CHECK(choice == (first >= 'a' ? first - 'a' + 'A' : first));
+	return 0;
+}

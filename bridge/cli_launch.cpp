@@ -54,7 +54,6 @@ static void run_child(int read_end, int write_end, int null_fd,
 int run_cli_command(const char *command)
 {
 	int fds[2], null_fd;
-	pid_t pid;
 
 	// Close-on-exec everywhere: the server inherits only 0, 1 and 2.
 	if (pipe2(fds, O_CLOEXEC) == -1) {
@@ -76,7 +75,7 @@ int run_cli_command(const char *command)
 	// Nothing buffered may reach the child's copy of stdout.
 	fflush(stdout);
 
-	switch (pid = fork()) {
+	switch (fork()) {
 	case -1:
 		perror("Error: cannot fork");
 		close_keep_errno(fds[0]);
@@ -99,8 +98,9 @@ void reap_children(int signo)
 	int saved = errno;
 
 	(void)signo;
-	while (waitpid(-1, NULL, WNOHANG) > 0)
-		continue;
+	while (waitpid(-1, NULL, WNOHANG) > 0) {
+		// each pass collects one ended child; its status is not wanted
+	}
 	errno = saved;
 }
 

@@ -85,7 +85,7 @@ int relay_cli_command(const char *command)
 	char discard[REPLY_BUF_SIZE];
 	fd_set ready;
 	ssize_t n;
-	int fd, w;
+	int fd;
 	char c;
 
 	if ((fd = run_cli_command(command)) == -1) {
@@ -93,7 +93,7 @@ int relay_cli_command(const char *command)
 		return -1;
 	}
 	for (;;) {
-		w = wait_readable(STDIN_FILENO, fd, &ready);
+		int w = wait_readable(STDIN_FILENO, fd, &ready);
 		if (w == -1) {
 			perror("Error processing response from Asterisk");
 			return close_and_return(fd, -1);

@@ -90,9 +90,9 @@ static void run_level_dialog(const struct LevelDialog *d, int tone)
 
 void rx_voice_dialog(void)
 {
-	int level;
-
 	for (;;) {
+		int level;
+
 		if (relay_cli_command(cli_command_text(CLI_LEVEL_DISPLAY)) != 0 ||
 		    relay_cli_command(cli_command_text(rx_voice.show)) != 0)
 			return;

@@ -138,7 +138,7 @@ void run_main_menu(void)
 {
 	struct DeviceConfig config = { 0, 0, 0 };
 	char line[CHOICE_BUF_SIZE];
-	int tone = 0, choice;
+	int tone = 0;
 
 	if (install_child_reaper() == -1) {
 		perror("Error: cannot install the child handler");
@@ -153,7 +153,7 @@ void run_main_menu(void)
 		if (prompt_line("\nPlease enter your selection now: ", line,
 		    sizeof(line)) == NULL)
 			exit(EXIT_LEFT);
-		choice = judge_menu_choice(line);
+		int choice = judge_menu_choice(line);
 		if (choice == '0')
 			exit(EXIT_LEFT);
 		act_on_choice(choice, &config, &tone);

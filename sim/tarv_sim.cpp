@@ -80,19 +80,50 @@ static void state_path(char *buf, size_t size)
 	snprintf(buf, size, "%s", p && *p ? p : "tarv-sim.state");
 }
 
+// A whole number from text, or fallback when the text is not one.
+static int to_int(const char *text, int fallback)
+{
+	char *end;
+	long v;
+
+	if (text == NULL || *text == '\0')
+		return fallback;
+	errno = 0;
+	v = strtol(text, &end, 10);
+	return errno || *end != '\0' || v < -1000000 || v > 1000000 ? fallback : (int)v;
+}
+
 static int env_int(const char *name, int fallback)
 {
-	const char *v = getenv(name);
+	return to_int(getenv(name), fallback);
+}
 
-	return v && *v ? atoi(v) : fallback;
+// Reads up to max blank-separated numbers after *p; returns how many.
+static int read_numbers(const char *p, int *out, int max)
+{
+	int n = 0;
+
+	while (n < max) {
+		char *end;
+		long v;
+
+		errno = 0;
+		v = strtol(p, &end, 10);
+		if (end == p || errno || v < -1000000 || v > 1000000)
+			break;
+		out[n++] = (int)v;
+		p = end;
+	}
+	return n;
 }
 
 static void sleep_ms(int ms)
 {
 	struct timespec ts = { ms / 1000, (long)(ms % 1000) * 1000000L };
 
-	while (nanosleep(&ts, &ts) == -1 && errno == EINTR)
-		continue;
+	while (nanosleep(&ts, &ts) == -1 && errno == EINTR) {
+		// sleep the rest after a signal
+	}
 }
 
 // Takes the state lock, shared by every simulator process on this state.
@@ -112,7 +143,7 @@ static int lock_state(const char *path)
 
 static void load_state(const char *path, struct State *s)
 {
-	char line[512], name[NAME_SIZE];
+	char line[512];
 	FILE *f = fopen(path, "r");
 	struct Device *d;
 
@@ -122,17 +153,27 @@ static void load_state(const char *path, struct State *s)
 	}
 	memset(s, 0, sizeof(*s));
 	while (fgets(line, sizeof(line), f) != NULL) {
-		if (sscanf(line, "active %d", &s->active) == 1 ||
-		    s->count == MAX_DEVICES)
+		int v[10];
+		size_t len;
+
+		if (strncmp(line, "active ", 7) == 0) {
+			if (read_numbers(line + 7, v, 1) == 1)
+				s->active = v[0];
+			continue;
+		}
+		if (strncmp(line, "device ", 7) != 0 || s->count == MAX_DEVICES)
 			continue;
 		d = &s->dev[s->count];
-		if (sscanf(line, "device %63s %d %d %d %d %d %d %d %d %d %d",
-		    name, &d->config[0], &d->config[1], &d->config[2],
-		    &d->level[0], &d->level[1], &d->level[2], &d->level[3],
-		    &d->level[4], &d->level[5], &d->saved) == 11) {
-			memcpy(d->name, name, sizeof(name));
-			s->count++;
-		}
+		len = strcspn(line + 7, " ");
+		if (len == 0 || len >= NAME_SIZE ||
+		    read_numbers(line + 7 + len, v, 10) != 10)
+			continue;
+		memcpy(d->name, line + 7, len);
+		d->name[len] = '\0';
+		memcpy(d->config, v, sizeof(d->config));
+		memcpy(d->level, v + 3, sizeof(d->level));
+		d->saved = v[9];
+		s->count++;
 	}
 	fclose(f);
 	if (s->active < 0 || s->active >= s->count)
@@ -242,7 +283,7 @@ static void list_descriptors(void)
 	if (d == NULL)
 		die("tarv-sim: /proc/self/fd");
 	while ((e = readdir(d)) != NULL) {
-		if (e->d_name[0] == '.' || atoi(e->d_name) == dirfd(d))
+		if (e->d_name[0] == '.' || to_int(e->d_name, -1) == dirfd(d))
 			continue;
 		printf("%s%s", first ? "" : ",", e->d_name);
 		first = 0;
@@ -296,7 +337,7 @@ static int run_fault(const char *mode)
 	} else if (strncmp(mode, "reply:", 6) == 0) {
 		printf("%s\n", mode + 6);
 	} else if (strncmp(mode, "exit:", 5) == 0) {
-		return atoi(mode + 5);
+		return to_int(mode + 5, 1);
 	} else {
 		fprintf(stderr, "tarv-sim: unknown fault mode '%s'\n", mode);
 		return 1;
@@ -346,7 +387,7 @@ static void auto_detect(const char *what, int value)
 // Show, set, or key the tone with one of the four adjustable levels.
 static int level_command(struct Device *d, enum Level level, const char *arg)
 {
-	int keyed = 0, v;
+	int keyed = 0;
 
 	if (*arg == 'K') {
 		keyed = 1;
@@ -358,7 +399,9 @@ static int level_command(struct Device *d, enum Level level, const char *arg)
 		return 0;
 	}
 	if (*arg != '\0') {
-		if ((v = parse_level(arg)) == -1) {
+		int v = parse_level(arg);
+
+		if (v == -1) {
 			printf("Invalid %s '%s'\n", level_names[level], arg);
 			return 0;
 		}
@@ -409,14 +452,13 @@ static int not_applicable(const struct Device *d, int which)
 static int menu_support(struct State *s, const char *arg)
 {
 	struct Device *d = &s->dev[s->active];
-	int i;
 
 	if (strcmp(arg, "0") == 0) {
 		printf("%d,%d,%d\n", d->config[0], d->config[1], d->config[2]);
 		return 0;
 	}
 	if (strcmp(arg, "1") == 0) {
-		for (i = 0; i < s->count; i++)
+		for (int i = 0; i < s->count; i++)
 			printf("%s%s", i ? "," : "", s->dev[i].name);
 		putchar('\n');
 		return 0;

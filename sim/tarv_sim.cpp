@@ -6,7 +6,9 @@
 //   TARV_SIM_LOG       append every argument vector to this file
 //   TARV_SIM_FAULTS    "COMMAND=MODE;..." misbehaviour for exact command texts:
 //                      empty, none, nul, long, nolf, endless, silent, megabyte,
-//                      fds, stdio, reply:TEXT, exit:STATUS
+//                      fds, stdio, nulbytes, reply:TEXT (a line), raw:TEXT
+//                      (no line feed), late:TEXT (a line after 300 ms),
+//                      exit:STATUS
 //   TARV_SIM_FAST      when set, auto-detect and tone keying take no time
 //   TARV_SIM_DISPLAY_LINES  the level display ends after this many updates
 //   TARV_SIM_LIFETIME  seconds after which any process ends (default 20)
@@ -334,8 +336,15 @@ static int run_fault(const char *mode)
 		report_stdio();
 	} else if (strcmp(mode, "fds") == 0) {
 		list_descriptors();
+	} else if (strcmp(mode, "nulbytes") == 0) {
+		fwrite("a\0b\0c\n", 1, 6, stdout);
 	} else if (strncmp(mode, "reply:", 6) == 0) {
 		printf("%s\n", mode + 6);
+	} else if (strncmp(mode, "raw:", 4) == 0) {
+		out(mode + 4);
+	} else if (strncmp(mode, "late:", 5) == 0) {
+		sleep_ms(300);
+		printf("%s\n", mode + 5);
 	} else if (strncmp(mode, "exit:", 5) == 0) {
 		return to_int(mode + 5, 1);
 	} else {

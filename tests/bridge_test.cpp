@@ -2,9 +2,9 @@
 // launcher's argument vector and descriptors, and the reaper.
 #include "bridge/cli_launch.h"
 #include "bridge/cli_reply.h"
+#include "proc_watch.h"
 #include "sim_world.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -117,44 +117,6 @@ TEST(ReadReplyLine, ADescriptorBeyondTheSelectSetIsAFailedWait)
 	close(fd);
 }
 
-static int count_open_fds()
-{
-	DIR *d = opendir("/proc/self/fd");
-	int n = 0;
-
-	while (readdir(d) != nullptr)
-		n++;
-	closedir(d);
-	return n - 3;	// ".", ".." and the directory's own
-}
-
-// Children of this process, ended or not, as the kernel lists them.
-static int count_children()
-{
-	std::string me = std::to_string(getpid());
-	DIR *d = opendir("/proc");
-	struct dirent *e;
-	int n = 0;
-
-	while ((e = readdir(d)) != nullptr) {
-		std::ifstream st(std::string("/proc/") + e->d_name + "/stat");
-		std::string pid, comm, state, ppid;
-
-		if (!(st >> pid))
-			continue;
-		std::string line;
-		std::getline(st, line);
-		// The name may hold blanks; the fields after its ')' do not.
-		size_t close_paren = line.rfind(')');
-		std::istringstream rest(line.substr(close_paren + 1));
-		rest >> state >> ppid;
-		if (ppid == me)
-			n++;
-	}
-	closedir(d);
-	return n;
-}
-
 // The launcher runs the simulator, which logs what it was given.
 class Launcher : public ::testing::Test {
 protected:
@@ -172,6 +134,7 @@ protected:
 	{
 		signal(SIGCHLD, SIG_DFL);
 		unsetenv("TARV_SIM_FAULTS");
+		unsetenv("TARV_SIM_LIFETIME");
 		world_remove(world);
 	}
 	// Runs one command and returns its first line.
@@ -185,13 +148,6 @@ protected:
 		int n = read_reply_line(fd, buf);
 		close(fd);
 		return std::string(buf, (size_t)n);
-	}
-	// Waits a few seconds for every child to be reaped.
-	bool children_gone()
-	{
-		for (int i = 0; i < 500 && count_children() > 0; i++)
-			usleep(10000);
-		return count_children() == 0;
 	}
 };
 
@@ -260,4 +216,57 @@ TEST_F(Launcher, AChildThatOutlivesItsPipeIsStillReaped)
 	close(fd);
 	// Its next write meets a broken pipe; the reaper collects it.
 	EXPECT_TRUE(children_gone());
+}
+
+// Children that end at 30 ms steps: each end is a SIGCHLD during the wait.
+static void end_children_soon(int n)
+{
+	for (int i = 1; i <= n; i++)
+		if (fork() == 0) {
+			usleep(30000 * i);
+			_exit(0);
+		}
+}
+
+TEST_F(Launcher, ChildExitsDuringTheReplyWaitChangeNothing)
+{
+	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 0=late:1,0,0", 1);
+	end_children_soon(8);
+	EXPECT_EQ(reply_of("tarv tune menu-support 0"), "1,0,0");
+	EXPECT_TRUE(children_gone());
+}
+
+TEST_F(Launcher, ChildExitsDuringTheRelayWaitChangeNothing)
+{
+	QuietConsole q;
+	std::string out = world.dir + "/out";
+
+	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 2=late:late output", 1);
+	ASSERT_TRUE(quiet_console_begin(q, out.c_str()));
+	end_children_soon(8);
+	int result = relay_cli_command("tarv tune menu-support 2");
+	quiet_console_end(q);
+	EXPECT_EQ(result, 0);
+	EXPECT_EQ(read_file(out), "late output\n");
+	EXPECT_TRUE(children_gone());
+}
+
+TEST_F(Launcher, ALineOnStandardInputEndsTheRelayAndIsConsumed)
+{
+	QuietConsole q;
+	std::string out = world.dir + "/out";
+
+	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 2=silent", 1);
+	setenv("TARV_SIM_LIFETIME", "1", 1);
+	ASSERT_TRUE(quiet_console_begin(q, out.c_str()));
+	ASSERT_EQ(write(q.writer, "cut\nnext\n", 9), 9);
+	int result = relay_cli_command("tarv tune menu-support 2");
+	char rest[16] = {};
+	ssize_t n = read(STDIN_FILENO, rest, sizeof(rest) - 1);
+	quiet_console_end(q);
+	EXPECT_EQ(result, 0);
+	EXPECT_EQ(std::string(rest, n > 0 ? (size_t)n : 0), "next\n");
+	EXPECT_EQ(read_file(out), "");
+	// The silent child outlives its pipe until its own end; then it is reaped.
+	EXPECT_TRUE(children_gone(5000));
 }

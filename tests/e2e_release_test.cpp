@@ -1,5 +1,6 @@
 // The installed program itself, with the simulator placed at its fixed
 // server path in a private mount namespace.
+#include "proc_watch.h"
 #include "sim_world.h"
 
 #include <stdlib.h>
@@ -55,9 +56,11 @@ TEST_F(MenuTest, AMissingServerEndsWith255AndPrintsNothing)
 	if (!why.empty())
 		GTEST_SKIP() << why;
 	start(in_namespace(""));
+	pid_t session = pty.pid;
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty.screen, "");
 	EXPECT_EQ(world_stderr(world), "");
+	EXPECT_TRUE(session_shrinks_to(session, 0));	// nothing left running
 }
 
 TEST(ReleaseBinary, HoldsOnlyTheFixedServerPath)

@@ -1,0 +1,157 @@
+// Faults through a terminal: children ending during reads, children that
+// outlive their pipe, end of input at every prompt, odd bytes and big output.
+#include "proc_watch.h"
+#include "sim_world.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+static const std::string MENU = menu_screen("radio1", true, true, false);
+
+// A cut relay whose child lives one more second: its end is a SIGCHLD
+// during whatever the menu waits in next.
+class LingeringChildTest : public MenuTest {
+protected:
+	void SetUp() override
+	{
+		MenuTest::SetUp();
+		world.faults = "tarv tune menu-support 2=silent";
+		world.extra_env.push_back("TARV_SIM_LIFETIME=1");
+		start();
+		EXPECT_NEXT(MENU);
+	}
+	void leave_child_running()
+	{
+		send("P\n");
+		pty_drain(pty, 100);
+		send("\n");
+		EXPECT_NEXT(MENU);
+	}
+};
+
+TEST_F(LingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
+{
+	leave_child_running();
+	sleep(2);	// the child ends while the menu prompt reads
+	send("w\n");
+	EXPECT_NEXT("Parameters of Tarv device [radio1] saved\n");
+	EXPECT_NEXT(MENU);
+
+	leave_child_running();
+	send("5\n");
+	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n"
+	    "Enter new Squelch setting (0-999, or C/R for none): ");
+	sleep(2);	// ... while a level prompt reads
+	send("250\n");
+	EXPECT_NEXT("Rx squelch level of [radio1] set to 250\n");
+	EXPECT_NEXT(MENU);
+
+	leave_child_running();
+	send("1\n");
+	ASSERT_TRUE(pty_expect(pty, "Enter make your selection now: "));
+	sleep(2);	// ... while the device selection reads
+	send("3\n");
+	EXPECT_NEXT("Active Tarv device changed to [radio2]\n");
+	EXPECT_NEXT(menu_screen("radio2", true, false, false));
+
+	// Every child has been collected: the session holds the menu alone.
+	EXPECT_TRUE(session_shrinks_to(pty.pid, 1));
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+	EXPECT_EQ(world_stderr(world), "");
+}
+
+TEST_F(MenuTest, EndOfInputAtEveryLevelPromptIsNoValue)
+{
+	struct Case {
+		const char *item, *prompt, *unchanged;
+	} const cases[] = {
+		{ "3\n", "Enter new value (0-999, or CR for none): ",
+		    "Rx voice setting not changed\n" },
+		{ "5\n", "Enter new Squelch setting (0-999, or C/R for none): ",
+		    "Rx Squelch Level setting not changed\n" },
+		{ "6\n", "Enter new Tx Voice Level setting (0-999, or C/R for none): ",
+		    "Tx Voice Level setting not changed\n" },
+		{ "8\n", "Enter new Tx CTCSS Modulation Level setting (0-999, or C/R for none): ",
+		    "Tx CTCSS Modulation Level setting not changed\n" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.item);
+		SimWorld w;
+		PtySession p;
+		ASSERT_TRUE(world_init(w));
+		w.extra_env.push_back("TARV_SIM_DISPLAY_LINES=1");
+		ASSERT_TRUE(pty_start(p, { TARV_MENU_SIM_BIN }, world_env(w),
+		    w.dir + "/stderr"));
+		ASSERT_TRUE(pty_next_is(p, MENU));
+		pty_send(p, c.item);
+		ASSERT_TRUE(pty_expect(p, c.prompt));
+		pty_send(p, "\x04");
+		EXPECT_TRUE(pty_next_is(p, c.unchanged + MENU)) << pty_rest(p);
+		EXPECT_EQ(pty_wait_exit(p), 0);
+		EXPECT_EQ(pty_rest(p), "");
+		pty_close(p);
+		world_remove(w);
+	}
+}
+
+TEST_F(MenuTest, NulBytesAndMissingLineFeedsPassUnchanged)
+{
+	world.faults = "tarv tune menu-support 0=raw:1,1,0;"
+	    "tarv tune menu-support 2=nulbytes";
+	start();
+	EXPECT_NEXT(MENU);	// a reply cut by the end of output still counts
+	send("P\n");
+	EXPECT_NEXT(std::string("a\0b\0c\n", 6));
+	EXPECT_NEXT(MENU);
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(MenuTest, AMegabyteOfOutputIsRelayedWhole)
+{
+	std::string line(63, 'm'), all;
+
+	world.faults = "tarv tune menu-support 2=megabyte";
+	for (int i = 0; i < 16384; i++)
+		all += line + "\n";
+	start();
+	EXPECT_NEXT(MENU);
+	send("P\n");
+	ASSERT_NO_FATAL_FAILURE(next(all, 60000));
+	EXPECT_NEXT(MENU);
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+}
+
+TEST_F(MenuTest, AMegabyteConfigurationReplyIsAParseError)
+{
+	world.faults = "tarv tune menu-support 0=megabyte";
+	start();
+	EXPECT_EQ(exit_status(), 255);
+	EXPECT_EQ(pty.screen, "");
+	EXPECT_EQ(world_stderr(world), "Error parsing device parameters\n");
+	EXPECT_TRUE(session_shrinks_to(pty.pid, 0));
+}
+
+// Soak, not timed: never-ending relays each cut short by Enter.
+TEST_F(MenuTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
+{
+	world.faults = "tarv tune menu-support 2=endless";
+	start();
+	EXPECT_NEXT(MENU);
+	for (int i = 0; i < 200; i++) {
+		SCOPED_TRACE(i);
+		send("P\n");
+		ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
+		send("\n");
+		ASSERT_TRUE(pty_expect(pty, MENU));
+	}
+	// Each cut child dies at its next write to the closed pipe, and is reaped.
+	EXPECT_TRUE(session_shrinks_to(pty.pid, 1));
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+	EXPECT_EQ(world_stderr(world), "");
+}

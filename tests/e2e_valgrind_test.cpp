@@ -1,0 +1,43 @@
+// One full session, every menu item once, under valgrind's memcheck.
+#include "sim_world.h"
+
+#include <string>
+
+TEST_F(MenuTest, EveryItemOnceUnderMemcheckHasNoErrorsAndNoLeaks)
+{
+#ifndef TARV_VALGRIND
+	GTEST_SKIP() << "valgrind is not installed, or this build is sanitized";
+#else
+	const std::string menu = menu_screen("radio1", true, true, false);
+	const std::string log = world.dir + "/memcheck.log";
+	// Each choice and the text that shows its dialog or its end.
+	const struct {
+		const char *line, *then;
+	} steps[] = {
+		{ "1\n", "Enter make your selection now: " }, { "2\n", nullptr },
+		{ "3\n", "or CR for none): " }, { "\n", nullptr },
+		{ "4\n", nullptr }, { "5\n", "for none): " }, { "123\n", nullptr },
+		{ "6\n", "for none): " }, { "x\n", nullptr }, { "8\n", "for none): " },
+		{ "77\n", nullptr }, { "9\n", nullptr }, { "p\n", nullptr },
+		{ "t\n", nullptr }, { "6\n", "for none): " }, { "\n", nullptr },
+		{ "t\n", nullptr }, { "w\n", nullptr }, { "?\n", nullptr },
+	};
+
+	world.extra_env.push_back("TARV_SIM_DISPLAY_LINES=1");
+	start({ TARV_VALGRIND, "--quiet", "--error-exitcode=99",
+	    "--leak-check=full", "--show-leak-kinds=all",
+	    "--errors-for-leak-kinds=all",
+	    "--log-file=" + log, TARV_MENU_SIM_BIN });
+	ASSERT_TRUE(pty_expect(pty, menu, 60000));
+	for (const auto &s : steps) {
+		SCOPED_TRACE(s.line);
+		send(s.line);
+		// "2\n" at the device prompt selects radio1 again, so the menu stays.
+		ASSERT_TRUE(pty_expect(pty, s.then ? s.then :
+		    "\nPlease enter your selection now: ", 60000));
+	}
+	send("0\n");
+	EXPECT_EQ(exit_status(60000), 0) << read_file(log);
+	EXPECT_EQ(read_file(log), "");
+#endif
+}

@@ -1,0 +1,31 @@
+// What the kernel says about this process's descriptors and about
+// processes: counted from /proc, for the leak and zombie checks.
+#ifndef TARV_TESTS_PROC_WATCH_H
+#define TARV_TESTS_PROC_WATCH_H
+
+#include <sys/types.h>
+
+// Open descriptors of this process.
+int count_open_fds();
+
+// Processes, ended or not, whose parent is pid.
+int count_children_of(pid_t pid);
+
+// Processes, zombies included, in session sid.
+int count_session(pid_t sid);
+
+// Waits up to ms for count_children_of(getpid()) to reach 0.
+bool children_gone(int ms = 5000);
+
+// Waits up to ms for session sid to hold at most n processes.
+bool session_shrinks_to(pid_t sid, int n, int ms = 5000);
+
+// Standard input from a pipe that never delivers (its writer kept open) and
+// standard output to a file, for running relays inside a test.
+struct QuietConsole {
+	int saved_in = -1, saved_out = -1, writer = -1;
+};
+bool quiet_console_begin(QuietConsole &q, const char *out_path);
+void quiet_console_end(QuietConsole &q);
+
+#endif

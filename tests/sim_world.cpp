@@ -19,8 +19,9 @@ bool world_init(SimWorld &w)
 
 void world_remove(SimWorld &w)
 {
-	if (!w.dir.empty())
-		system(("rm -rf '" + w.dir + "'").c_str());
+	if (!w.dir.empty()) {
+		EXPECT_EQ(system(("rm -rf '" + w.dir + "'").c_str()), 0);
+	}
 	w.dir.clear();
 }
 

@@ -118,7 +118,7 @@ TEST_F(LevelTest, EntryErrorsSendNothingAndLeadingZerosVanish)
 		open(squelch, a.level);
 		send(std::string(a.entry) + "\n");
 		ASSERT_TRUE(pty_expect(pty, "set to "));
-		pty.cursor = pty.screen.find('\n', pty.cursor) + 1;
+		ASSERT_TRUE(pty_expect(pty, "\n"));
 		expected.push_back(std::string("tarv tune menu-support ") + a.sent);
 		back_to(MENU);
 	}

@@ -1,0 +1,425 @@
+// The benchmark: what the program adds to the cost of its commands, what its
+// relay costs, and what it costs while it waits. Every figure is a ratio
+// against a floor measured side by side in the same run, as the median of
+// several rounds.
+#include "bridge/cli_launch.h"
+#include "bridge/cli_reply.h"
+#include "tests/pty_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/utsname.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+extern char **environ;
+
+enum { ROUNDS = 9 };
+
+static double now_s()
+{
+	struct timespec ts;
+
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
+}
+
+static long long now_ns()
+{
+	struct timespec ts;
+
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+static double median(std::vector<double> v)
+{
+	std::sort(v.begin(), v.end());
+	return v[v.size() / 2];
+}
+
+// The floor of one command: posix_spawn with stdout into a pipe, a plain
+// blocking read to the end, and a wait.
+static void bare_command(const char *program, const char *text)
+{
+	const char *argv[] = { "asterisk", "-rx", text, nullptr };
+	posix_spawn_file_actions_t fa;
+	int fds[2];
+	pid_t pid;
+	char buf[4096];
+
+	if (pipe(fds) == -1)
+		exit(1);
+	posix_spawn_file_actions_init(&fa);
+	posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
+	posix_spawn_file_actions_addclose(&fa, fds[0]);
+	posix_spawn_file_actions_addclose(&fa, fds[1]);
+	if (posix_spawn(&pid, program, &fa, nullptr, const_cast<char **>(argv),
+	    environ) != 0)
+		exit(1);
+	posix_spawn_file_actions_destroy(&fa);
+	close(fds[1]);
+	while (read(fds[0], buf, sizeof(buf)) > 0)
+		continue;
+	close(fds[0]);
+	waitpid(pid, nullptr, 0);
+}
+
+// One command the program's way: the launcher, then its reader to the end.
+static void our_command(const char *text)
+{
+	char reply[REPLY_BUF_SIZE];
+	int fd = run_cli_command(text);
+
+	if (fd < 0)
+		exit(1);
+	while (read_reply_line(fd, reply) > 0)
+		continue;
+	close(fd);
+}
+
+// The same floor with fork and execl in place of posix_spawn.
+static void forked_command(const char *program, const char *text)
+{
+	int fds[2];
+	char buf[4096];
+
+	if (pipe(fds) == -1)
+		exit(1);
+	pid_t pid = fork();
+	if (pid == 0) {
+		dup2(fds[1], STDOUT_FILENO);
+		close(fds[0]);
+		close(fds[1]);
+		execl(program, "asterisk", "-rx", text, (char *)nullptr);
+		_exit(127);
+	}
+	close(fds[1]);
+	while (read(fds[0], buf, sizeof(buf)) > 0)
+		continue;
+	close(fds[0]);
+	waitpid(pid, nullptr, 0);
+}
+
+static void command_overhead()
+{
+	const int n = 200;
+	std::vector<double> spawn_ratios, fork_ratios, ours_ms;
+
+	for (int r = 0; r < ROUNDS; r++) {
+		double t0 = now_s();
+		for (int i = 0; i < n; i++)
+			our_command("line");
+		double ours = now_s() - t0;
+		t0 = now_s();
+		for (int i = 0; i < n; i++)
+			bare_command(TARV_BENCH_CHILD, "line");
+		double spawned = now_s() - t0;
+		t0 = now_s();
+		for (int i = 0; i < n; i++)
+			forked_command(TARV_BENCH_CHILD, "line");
+		double forked = now_s() - t0;
+		spawn_ratios.push_back(ours / spawned);
+		fork_ratios.push_back(ours / forked);
+		ours_ms.push_back(ours * 1e3 / n);
+	}
+	printf("1. command overhead: %.3f x the fork floor, %.3f x the posix_spawn floor\n"
+	    "   (goal <= 1.10); run_cli_command + read to end of file, %.3f ms a command,\n"
+	    "   vs fork or posix_spawn + blocking read + wait; trivial child,\n"
+	    "   %d rounds of %d commands\n", median(fork_ratios), median(spawn_ratios),
+	    median(ours_ms), ROUNDS, n);
+}
+
+static std::vector<std::string> sim_env()
+{
+	std::vector<std::string> env = { "PATH=/usr/bin:/bin", "TARV_SIM_FAST=1",
+		"TARV_SIM_DISPLAY_LINES=1" };
+	const char *state = getenv("TARV_BENCH_STATE");
+
+	env.push_back(std::string("TARV_SIM_STATE=") + (state ? state : "/tmp/tarv-bench.state"));
+	return env;
+}
+
+static void menu_pass()
+{
+	const std::string prompt = "\nPlease enter your selection now: ";
+	const int n = 30;
+	std::vector<double> ratios, pass_ms;
+	PtySession s;
+
+	for (const auto &e : sim_env())
+		putenv(strdup(e.c_str()));
+	if (!pty_start(s, { TARV_MENU_SIM_BIN }, sim_env(), "/dev/null") ||
+	    !pty_expect(s, prompt)) {
+		printf("2. menu pass: could not start the menu\n");
+		return;
+	}
+	for (int r = 0; r < ROUNDS; r++) {
+		double t0 = now_s();
+		for (int i = 0; i < n; i++) {
+			pty_send(s, "P\n");
+			pty_expect(s, prompt);
+		}
+		double ours = now_s() - t0;
+		t0 = now_s();
+		for (int i = 0; i < n; i++) {
+			bare_command(TARV_SIM_BIN, "tarv tune menu-support 2");
+			bare_command(TARV_SIM_BIN, "tarv tune menu-support 0");
+			bare_command(TARV_SIM_BIN, "tarv active");
+		}
+		double floor = now_s() - t0;
+		ratios.push_back(ours / floor);
+		pass_ms.push_back(ours * 1e3 / n);
+		s.screen.clear();
+		s.cursor = 0;
+	}
+	pty_send(s, "0\n");
+	pty_wait_exit(s);
+	pty_close(s);
+	printf("2. menu pass: %.3f x the floor (goal <= 1.10), %.2f ms a pass\n"
+	    "   choice P and its relay, configuration query, relay of the active device and\n"
+	    "   the menu through a terminal vs the same three simulator runs started bare,\n"
+	    "   %d rounds of %d passes\n", median(ratios), median(pass_ms), ROUNDS, n);
+}
+
+// Runs relay_cli_command(text) in a child whose stdout is out and whose
+// stdin never delivers a line; returns its pid.
+static pid_t relay_host(const char *text, int out, int *stdin_writer)
+{
+	int in[2];
+
+	if (pipe(in) == -1)
+		exit(1);
+	fflush(stdout);		// or the host's copy of it would reach the pipe
+	pid_t pid = fork();
+	switch (pid) {
+	case -1:
+		exit(1);
+	case 0:
+		dup2(in[0], STDIN_FILENO);
+		dup2(out, STDOUT_FILENO);
+		close(in[0]);
+		close(in[1]);
+		close(out);
+		install_child_reaper();
+		_exit(relay_cli_command(text) == 0 ? 0 : 1);
+	default:
+		close(in[0]);
+		*stdin_writer = in[1];
+		return pid;
+	}
+}
+
+static void relay_latency()
+{
+	std::vector<double> samples;
+
+	for (int i = 0; i < 21; i++) {
+		int fds[2], writer;
+		char c, line[64];
+		size_t len = 0;
+
+		if (pipe(fds) == -1)
+			exit(1);
+		pid_t host = relay_host("stamp", fds[1], &writer);
+		close(fds[1]);
+		if (read(fds[0], &c, 1) != 1)
+			exit(1);
+		long long arrived = now_ns();
+		while (len < sizeof(line) - 1 && read(fds[0], &line[len], 1) == 1 &&
+		    line[len] != '\n')
+			len++;
+		line[len] = '\0';
+		samples.push_back((double)(arrived - atoll(line)) / 1e3);
+		close(fds[0]);
+		close(writer);
+		waitpid(host, nullptr, 0);
+	}
+	printf("3. relay, first byte: median %.0f us from the child's write to the reader\n"
+	    "   (goal: well under the 100000 us poll interval), 21 samples\n",
+	    median(samples));
+}
+
+// Reads fd to its end; returns the byte count.
+static long long drain(int fd)
+{
+	static char buf[65536];
+	long long total = 0;
+	ssize_t n;
+
+	while ((n = read(fd, buf, sizeof(buf))) > 0)
+		total += n;
+	return total;
+}
+
+// The floor of relaying: the same child's output through cat.
+static double cat_mib()
+{
+	int fds[2];
+	double t0 = now_s();
+
+	if (pipe(fds) == -1)
+		exit(1);
+	pid_t pid = fork();
+	if (pid == 0) {
+		dup2(fds[1], STDOUT_FILENO);
+		close(fds[0]);
+		close(fds[1]);
+		execl("/bin/sh", "sh", "-c", "\"$0\" -rx mib | cat", TARV_BENCH_CHILD,
+		    (char *)nullptr);
+		_exit(127);
+	}
+	close(fds[1]);
+	long long n = drain(fds[0]);
+	close(fds[0]);
+	waitpid(pid, nullptr, 0);
+	return n == 1 << 20 ? now_s() - t0 : -1;
+}
+
+static double relay_mib()
+{
+	int fds[2], writer;
+	double t0 = now_s();
+
+	if (pipe(fds) == -1)
+		exit(1);
+	pid_t host = relay_host("mib", fds[1], &writer);
+	close(fds[1]);
+	long long n = drain(fds[0]);
+	close(fds[0]);
+	close(writer);
+	waitpid(host, nullptr, 0);
+	return n == 1 << 20 ? now_s() - t0 : -1;
+}
+
+static void relay_throughput()
+{
+	std::vector<double> ours, floor;
+
+	for (int r = 0; r < 5; r++) {
+		ours.push_back(relay_mib());
+		floor.push_back(cat_mib());
+	}
+	double o = median(ours), f = median(floor);
+	printf("3. relay, 1 MiB: %.2f MiB/s, cat %.1f MiB/s: %.0f x the time of cat\n"
+	    "   (one byte per read and a flush per byte, so output is never held back)\n",
+	    1.0 / o, 1.0 / f, o / f);
+}
+
+// Nanoseconds the process has run on a CPU, from the scheduler's count.
+static long long cpu_ns(pid_t pid)
+{
+	std::ifstream f("/proc/" + std::to_string(pid) + "/schedstat");
+	long long ns = -1;
+
+	f >> ns;
+	return ns;
+}
+
+static void waiting_cpu()
+{
+	int fds[2], writer;
+
+	if (pipe(fds) == -1)
+		exit(1);
+	pid_t host = relay_host("silent:11", fds[1], &writer);
+	close(fds[1]);
+	// From the first second on, the relay does nothing but wait.
+	usleep(1000000);
+	long long c0 = cpu_ns(host);
+	double t0 = now_s();
+	usleep(10000000);
+	long long c1 = cpu_ns(host);
+	double wall = now_s() - t0;
+	drain(fds[0]);
+	close(fds[0]);
+	close(writer);
+	waitpid(host, nullptr, 0);
+	double cpu = (double)(c1 - c0) / 1e9;
+	printf("4. waiting: %.4f%% of one core while a relay waits %.1f s on a silent child\n"
+	    "   (goal < 0.1%%; %.2f ms of CPU in all, 100 wake-ups of select())\n",
+	    100.0 * cpu / wall, wall, cpu * 1e3);
+}
+
+// A kB field of /proc/PID/status or smaps_rollup.
+static long proc_kb(pid_t pid, const char *file, const char *field)
+{
+	std::ifstream f("/proc/" + std::to_string(pid) + "/" + file);
+	std::string key;
+	long value;
+
+	while (f >> key) {
+		if (key == field && f >> value)
+			return value;
+	}
+	return -1;
+}
+
+static void peak_memory()
+{
+	const std::string prompt = "\nPlease enter your selection now: ";
+	const char *session[][2] = {
+		{ "1\n", "selection now: " }, { "2\n", nullptr }, { "2\n", nullptr },
+		{ "3\n", "for none): " }, { "\n", nullptr }, { "4\n", nullptr },
+		{ "5\n", "for none): " }, { "123\n", nullptr }, { "6\n", "for none): " },
+		{ "456\n", nullptr }, { "8\n", "for none): " }, { "77\n", nullptr },
+		{ "9\n", nullptr }, { "p\n", nullptr }, { "t\n", nullptr },
+		{ "w\n", nullptr }, { "?\n", nullptr },
+	};
+	PtySession s;
+
+	if (!pty_start(s, { TARV_MENU_SIM_BIN }, sim_env(), "/dev/null") ||
+	    !pty_expect(s, prompt))
+		return;
+	for (const auto &step : session) {
+		pty_send(s, step[0]);
+		pty_expect(s, step[1] ? step[1] : prompt);
+	}
+	long hwm = proc_kb(s.pid, "status", "VmHWM:");
+	long anon = proc_kb(s.pid, "smaps_rollup", "Anonymous:");
+	long file = proc_kb(s.pid, "smaps_rollup", "Rss:") - anon;
+	pty_send(s, "0\n");
+	pty_wait_exit(s);
+	pty_close(s);
+	printf("4. peak resident memory over a full session: %ld KiB (goal < 2048 KiB)\n"
+	    "   at the end: %ld KiB anonymous (stack, stdio buffers, data), %ld KiB mapped\n"
+	    "   from files (the program and the C library, shared with other processes)\n",
+	    hwm, anon, file);
+}
+
+int main()
+{
+	struct utsname u;
+	long cores = sysconf(_SC_NPROCESSORS_ONLN);
+
+	uname(&u);
+	printf("tarv-tune-menu benchmark on %s %s, %ld cores\n\n", u.sysname,
+	    u.release, cores);
+	fflush(stdout);
+	// The launcher's children are reaped as in the program; the other
+	// figures wait for their own children and need the default.
+	if (install_child_reaper() == -1)
+		return 1;
+	command_overhead();
+	signal(SIGCHLD, SIG_DFL);
+	fflush(stdout);
+	menu_pass();
+	fflush(stdout);
+	relay_latency();
+	relay_throughput();
+	fflush(stdout);
+	waiting_cpu();
+	peak_memory();
+	return 0;
+}

@@ -89,26 +89,39 @@ static void our_command(const char *text)
 	close(fd);
 }
 
-// The same floor with fork and execl in place of posix_spawn.
-static void forked_command(const char *program, const char *text)
+// Forks and runs program with argv, its stdout into a pipe whose reading
+// end goes to *out; returns the pid.
+static pid_t fork_piped(const char *program, const char *const argv[], int *out)
 {
 	int fds[2];
-	char buf[4096];
 
 	if (pipe(fds) == -1)
 		exit(1);
+	fflush(stdout);
 	pid_t pid = fork();
 	if (pid == 0) {
 		dup2(fds[1], STDOUT_FILENO);
 		close(fds[0]);
 		close(fds[1]);
-		execl(program, "asterisk", "-rx", text, (char *)nullptr);
+		execv(program, const_cast<char **>(argv));
 		_exit(127);
 	}
 	close(fds[1]);
-	while (read(fds[0], buf, sizeof(buf)) > 0)
+	*out = fds[0];
+	return pid;
+}
+
+// The same floor with fork and exec in place of posix_spawn.
+static void forked_command(const char *program, const char *text)
+{
+	const char *argv[] = { "asterisk", "-rx", text, nullptr };
+	char buf[4096];
+	int fd;
+	pid_t pid = fork_piped(program, argv, &fd);
+
+	while (read(fd, buf, sizeof(buf)) > 0)
 		continue;
-	close(fds[0]);
+	close(fd);
 	waitpid(pid, nullptr, 0);
 }
 
@@ -266,23 +279,14 @@ static long long drain(int fd)
 // The floor of relaying: the same child's output through cat.
 static double cat_mib()
 {
-	int fds[2];
+	const char *argv[] = { "sh", "-c", "\"$0\" -rx mib | cat", TARV_BENCH_CHILD,
+		nullptr };
 	double t0 = now_s();
+	int fd;
+	pid_t pid = fork_piped("/bin/sh", argv, &fd);
+	long long n = drain(fd);
 
-	if (pipe(fds) == -1)
-		exit(1);
-	pid_t pid = fork();
-	if (pid == 0) {
-		dup2(fds[1], STDOUT_FILENO);
-		close(fds[0]);
-		close(fds[1]);
-		execl("/bin/sh", "sh", "-c", "\"$0\" -rx mib | cat", TARV_BENCH_CHILD,
-		    (char *)nullptr);
-		_exit(127);
-	}
-	close(fds[1]);
-	long long n = drain(fds[0]);
-	close(fds[0]);
+	close(fd);
 	waitpid(pid, nullptr, 0);
 	return n == 1 << 20 ? now_s() - t0 : -1;
 }

@@ -2,31 +2,18 @@
 #include "menu.h"
 
 #include "../bridge/cli_commands.h"
-#include "../bridge/cli_launch.h"
 #include "../bridge/cli_reply.h"
 #include "judge.h"
 
 #include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 enum { SELECTION_BUF_SIZE = 100, SELECTION_READ_LIMIT = 99,
 	ACTIVE_COMMAND_SIZE = 99 };
 
-// Reads the device-list reply into reply; ends the program when the query
-// cannot start or gives no line. Returns 0, or -1 for an empty text.
+// Reads the device-list reply; -1 for an empty text, which the menu survives.
 static int query_device_list(char reply[REPLY_BUF_SIZE])
 {
-	int fd, count;
-
-	if ((fd = run_cli_command(cli_command_text(CLI_DEVICE_LIST))) == -1) {
-		perror("Error getting data from Asterisk");
-		exit(EXIT_DRIVER_FAILED);
-	}
-	count = read_reply_line(fd, reply);
-	close(fd);
-	if (count <= 0)
-		exit(EXIT_DRIVER_FAILED);
+	query_reply_line(CLI_DEVICE_LIST, reply);
 	if (reply[0] == '\0') {
 		fputs("Error parsing Tarv device information\n", stderr);
 		return -1;

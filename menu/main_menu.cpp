@@ -21,14 +21,11 @@ char *prompt_line(const char *prompt, char *buf, int size)
 	return fgets(buf, size, stdin);
 }
 
-// Asks the driver for the active device's configuration; ends the program
-// when that fails.
-static void query_config(struct DeviceConfig *config)
+void query_reply_line(enum CliCommand command, char reply[REPLY_BUF_SIZE])
 {
-	char reply[REPLY_BUF_SIZE];
 	int fd, count;
 
-	if ((fd = run_cli_command(cli_command_text(CLI_CONFIG_QUERY))) == -1) {
+	if ((fd = run_cli_command(cli_command_text(command))) == -1) {
 		perror("Error getting data from Asterisk");
 		exit(EXIT_DRIVER_FAILED);
 	}
@@ -36,6 +33,15 @@ static void query_config(struct DeviceConfig *config)
 	close(fd);
 	if (count <= 0)
 		exit(EXIT_DRIVER_FAILED);
+}
+
+// Asks the driver for the active device's configuration; ends the program
+// when that fails.
+static void query_config(struct DeviceConfig *config)
+{
+	char reply[REPLY_BUF_SIZE];
+
+	query_reply_line(CLI_CONFIG_QUERY, reply);
 	if (parse_device_config(reply, config) == -1) {
 		fputs("Error parsing device parameters\n", stderr);
 		exit(EXIT_DRIVER_FAILED);

@@ -331,6 +331,22 @@ static long long cpu_ns(pid_t pid)
 	return ns;
 }
 
+// The floor of waiting: a child that does nothing but the same 100 ms
+// select() timeouts, on no descriptor at all.
+static pid_t bare_waiter()
+{
+	fflush(stdout);
+	pid_t pid = fork();
+	if (pid == 0) {
+		for (int i = 0; i < 110; i++) {
+			struct timeval tv = { 0, 100000 };
+			select(0, nullptr, nullptr, nullptr, &tv);
+		}
+		_exit(0);
+	}
+	return pid;
+}
+
 static void waiting_cpu()
 {
 	int fds[2], writer;
@@ -338,22 +354,25 @@ static void waiting_cpu()
 	if (pipe(fds) == -1)
 		exit(1);
 	pid_t host = relay_host("silent:11", fds[1], &writer);
+	pid_t floor = bare_waiter();
 	close(fds[1]);
 	// From the first second on, the relay does nothing but wait.
 	usleep(1000000);
-	long long c0 = cpu_ns(host);
+	long long c0 = cpu_ns(host), f0 = cpu_ns(floor);
 	double t0 = now_s();
 	usleep(10000000);
-	long long c1 = cpu_ns(host);
+	long long c1 = cpu_ns(host), f1 = cpu_ns(floor);
 	double wall = now_s() - t0;
 	drain(fds[0]);
 	close(fds[0]);
 	close(writer);
 	waitpid(host, nullptr, 0);
-	double cpu = (double)(c1 - c0) / 1e9;
+	waitpid(floor, nullptr, 0);
+	double cpu = (double)(c1 - c0) / 1e9, fcpu = (double)(f1 - f0) / 1e9;
 	printf("4. waiting: %.4f%% of one core while a relay waits %.1f s on a silent child\n"
-	    "   (goal < 0.1%%; %.2f ms of CPU in all, 100 wake-ups of select())\n",
-	    100.0 * cpu / wall, wall, cpu * 1e3);
+	    "   (goal < 0.1%%; %.2f ms of CPU for its 100 wake-ups of select()); a bare\n"
+	    "   loop of the same timeouts beside it: %.4f%%, so %.2f x the floor\n",
+	    100.0 * cpu / wall, wall, cpu * 1e3, 100.0 * fcpu / wall, cpu / fcpu);
 }
 
 // A kB field of /proc/PID/status or smaps_rollup.

@@ -23,8 +23,6 @@
 #include <string>
 #include <vector>
 
-extern char **environ;
-
 enum { ROUNDS = 9 };
 
 static double now_s()
@@ -70,8 +68,9 @@ static void bare_command(const char *program, const char *text)
 		exit(1);
 	posix_spawn_file_actions_destroy(&fa);
 	close(fds[1]);
-	while (read(fds[0], buf, sizeof(buf)) > 0)
-		continue;
+	while (read(fds[0], buf, sizeof(buf)) > 0) {
+		// the floor reads and drops, as the program reads to the end
+	}
 	close(fds[0]);
 	waitpid(pid, nullptr, 0);
 }
@@ -84,8 +83,9 @@ static void our_command(const char *text)
 
 	if (fd < 0)
 		exit(1);
-	while (read_reply_line(fd, reply) > 0)
-		continue;
+	while (read_reply_line(fd, reply) > 0) {
+		// every line is read; only the end of the output matters here
+	}
 	close(fd);
 }
 
@@ -119,8 +119,9 @@ static void forked_command(const char *program, const char *text)
 	int fd;
 	pid_t pid = fork_piped(program, argv, &fd);
 
-	while (read(fd, buf, sizeof(buf)) > 0)
-		continue;
+	while (read(fd, buf, sizeof(buf)) > 0) {
+		// read and drop to the end, as the spawned floor does
+	}
 	close(fd);
 	waitpid(pid, nullptr, 0);
 }
@@ -254,7 +255,7 @@ static void relay_latency()
 		    line[len] != '\n')
 			len++;
 		line[len] = '\0';
-		samples.push_back((double)(arrived - atoll(line)) / 1e3);
+		samples.push_back((double)(arrived - strtoll(line, nullptr, 10)) / 1e3);
 		close(fds[0]);
 		close(writer);
 		waitpid(host, nullptr, 0);

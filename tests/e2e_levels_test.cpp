@@ -57,8 +57,8 @@ protected:
 		std::string present = d.present;
 
 		if (level >= 0)
-			present = present.substr(0, present.rfind(' ') + 1) +
-			    std::to_string(level) + "\n";
+			present.replace(present.rfind(' ') + 1, std::string::npos,
+			    std::to_string(level) + "\n");
 		send(d.item);
 		EXPECT_NEXT(present);
 		EXPECT_NEXT(d.prompt);

@@ -13,6 +13,7 @@ static std::string namespace_refused()
 {
 	if (geteuid() != 0)
 		return "needs root for a private mount namespace";
+	// NOLINTNEXTLINE(cert-env33-c): a fixed probe command
 	if (system("unshare -m sh -c 'mount -t tmpfs tmpfs /mnt' 2>/dev/null") != 0)
 		return "unshare -m or mount is refused on this machine";
 	return "";

@@ -99,7 +99,7 @@ TEST(JudgeLevelEntry, DigitsOnlyFromZeroTo999)
 }
 
 // The names after splitting and sorting, as strings.
-static std::vector<std::string> split_sorted(std::string reply, int *count)
+static std::vector<std::string> split_sorted(const std::string &reply, int *count)
 {
 	char buf[256] = {};
 	DeviceTable table;

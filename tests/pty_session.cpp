@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 
 static long now_ms()
 {
@@ -27,11 +28,11 @@ bool pty_start(PtySession &s, const std::vector<std::string> &argv,
 {
 	std::vector<char *> av, ev;
 
-	for (const auto &a : argv)
-		av.push_back(const_cast<char *>(a.c_str()));
+	auto c_str = [](const std::string &a) { return const_cast<char *>(a.c_str()); };
+
+	std::transform(argv.begin(), argv.end(), std::back_inserter(av), c_str);
 	av.push_back(nullptr);
-	for (const auto &e : env)
-		ev.push_back(const_cast<char *>(e.c_str()));
+	std::transform(env.begin(), env.end(), std::back_inserter(ev), c_str);
 	ev.push_back(nullptr);
 
 	switch (s.pid = forkpty(&s.master, nullptr, nullptr, nullptr)) {
@@ -104,8 +105,9 @@ bool pty_next_is(PtySession &s, const std::string &text, int timeout_ms)
 	bool same;
 
 	while (s.screen.size() < s.cursor + text.size() && now_ms() < deadline &&
-	    read_some(s, 20))
-		continue;
+	    read_some(s, 20)) {
+		// read_some() appends to the screen
+	}
 	same = s.screen.compare(s.cursor, text.size(), text) == 0;
 	s.cursor = std::min(s.screen.size(), s.cursor + text.size());
 	return same;
@@ -131,8 +133,9 @@ void pty_drain(PtySession &s, int ms)
 {
 	long deadline = now_ms() + ms;
 
-	while (now_ms() < deadline && read_some(s, 10))
-		continue;
+	while (now_ms() < deadline && read_some(s, 10)) {
+		// read_some() appends to the screen
+	}
 }
 
 int pty_wait_exit(PtySession &s, int timeout_ms)
@@ -151,8 +154,9 @@ int pty_wait_exit(PtySession &s, int timeout_ms)
 		read_some(s, 10);
 	}
 	// What the program wrote before it ended is still in the terminal.
-	while (read_some(s, 50))
-		continue;
+	while (read_some(s, 50)) {
+		// read_some() appends to the screen
+	}
 	if (!WIFEXITED(s.wait_status))
 		return -1;
 	return WEXITSTATUS(s.wait_status);

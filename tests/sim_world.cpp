@@ -20,6 +20,7 @@ bool world_init(SimWorld &w)
 void world_remove(SimWorld &w)
 {
 	if (!w.dir.empty()) {
+		// NOLINTNEXTLINE(cert-env33-c): a fixed command on the test's own folder
 		EXPECT_EQ(system(("rm -rf '" + w.dir + "'").c_str()), 0);
 	}
 	w.dir.clear();
@@ -44,7 +45,7 @@ void world_sim(const SimWorld &w, const std::string &command)
 	std::string cmd = "TARV_SIM_STATE='" + w.dir + "/state' '" TARV_SIM_BIN
 	    "' -rx '" + command + "' >/dev/null";
 
-	ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+	ASSERT_EQ(system(cmd.c_str()), 0) << cmd;	// NOLINT(cert-env33-c): fixed text
 }
 
 std::string read_file(const std::string &path)

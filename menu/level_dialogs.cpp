@@ -12,37 +12,36 @@ enum { ENTRY_BUF_SIZE = 100, ENTRY_READ_LIMIT = 99 };
 // What one level dialog says and sends; the receive voice dialog differs
 // only in looping around the level display.
 struct LevelDialog {
-	enum CliCommand show;		// shows the present level
-	enum CliCommand set;		// sets it, test tone off
-	enum CliCommand set_tone;	// keys the tone and sets it; CLI_COMMAND_COUNT: none
+	enum CliCommand command;	// alone shows the level; with one appended, sets it
+	enum CliCommand set_tone;	// the same, keying the tone; CLI_COMMAND_COUNT: none
 	const char *prompt;
 	const char *unchanged;
 	const char *entry_error;
 };
 
 static const struct LevelDialog rx_voice = {
-	CLI_RX_VOICE, CLI_RX_VOICE, CLI_COMMAND_COUNT,
+	CLI_RX_VOICE, CLI_COMMAND_COUNT,
 	"Enter new value (0-999, or CR for none): ",
 	"Rx voice setting not changed",
 	"Entry Error, Rx voice setting not changed",
 };
 
 static const struct LevelDialog squelch = {
-	CLI_SQUELCH, CLI_SQUELCH, CLI_COMMAND_COUNT,
+	CLI_SQUELCH, CLI_COMMAND_COUNT,
 	"Enter new Squelch setting (0-999, or C/R for none): ",
 	"Rx Squelch Level setting not changed",
 	"Entry Error, Rx Squelch Level setting not changed",
 };
 
 static const struct LevelDialog tx_voice = {
-	CLI_TX_VOICE, CLI_TX_VOICE, CLI_TX_VOICE_TONE,
+	CLI_TX_VOICE, CLI_TX_VOICE_TONE,
 	"Enter new Tx Voice Level setting (0-999, or C/R for none): ",
 	"Tx Voice Level setting not changed",
 	"Entry Error, Tx Voice Level setting not changed",
 };
 
 static const struct LevelDialog tx_ctcss = {
-	CLI_TX_CTCSS, CLI_TX_CTCSS, CLI_TX_CTCSS_TONE,
+	CLI_TX_CTCSS, CLI_TX_CTCSS_TONE,
 	"Enter new Tx CTCSS Modulation Level setting (0-999, or C/R for none): ",
 	"Tx CTCSS Modulation Level setting not changed",
 	"Entry Error, Tx CTCSS Modulation Level setting not changed",
@@ -74,7 +73,7 @@ static void run_level_dialog(const struct LevelDialog *d, int tone)
 	int keyed = tone && d->set_tone != CLI_COMMAND_COUNT;
 	int level;
 
-	if (relay_cli_command(cli_command_text(d->show)) != 0)
+	if (relay_cli_command(cli_command_text(d->command)) != 0)
 		return;
 	level = read_level(d);
 	if (level == LEVEL_NO_VALUE) {
@@ -84,7 +83,7 @@ static void run_level_dialog(const struct LevelDialog *d, int tone)
 	} else if (level == LEVEL_ENTRY_ERROR) {
 		puts(d->entry_error);
 	} else {
-		send_level(keyed ? d->set_tone : d->set, level);
+		send_level(keyed ? d->set_tone : d->command, level);
 	}
 }
 
@@ -94,7 +93,7 @@ void rx_voice_dialog(void)
 		int level;
 
 		if (relay_cli_command(cli_command_text(CLI_LEVEL_DISPLAY)) != 0 ||
-		    relay_cli_command(cli_command_text(rx_voice.show)) != 0)
+		    relay_cli_command(cli_command_text(rx_voice.command)) != 0)
 			return;
 		level = read_level(&rx_voice);
 		if (level == LEVEL_NO_VALUE) {
@@ -103,7 +102,7 @@ void rx_voice_dialog(void)
 		}
 		if (level == LEVEL_ENTRY_ERROR)
 			puts(rx_voice.entry_error);
-		else if (send_level(rx_voice.set, level) != 0)
+		else if (send_level(rx_voice.command, level) != 0)
 			return;
 	}
 }

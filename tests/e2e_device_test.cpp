@@ -38,7 +38,7 @@ TEST_F(MenuTest, ChoosingADeviceMakesTheMenuFollowIt)
 	Commands expected = { CONFIG, ACTIVE };
 
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
 		send("1\n");
@@ -50,8 +50,7 @@ TEST_F(MenuTest, ChoosingADeviceMakesTheMenuFollowIt)
 		    std::string("tarv active ") + c.name, CONFIG, ACTIVE });
 		active = c.name;
 	}
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	leave();
 	EXPECT_EQ(world_commands(world), expected);
 	EXPECT_EQ(world_stderr(world), "");
 }
@@ -63,36 +62,35 @@ TEST_F(MenuTest, EntriesOutsideZeroToTheCountChangeNothing)
 	Commands expected = { CONFIG, ACTIVE };
 
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	for (const char *e : errors) {
 		SCOPED_TRACE(std::string("entry '") + e + "'");
 		send("1\n");
 		EXPECT_NEXT(selection("radio1", SAMPLE));
 		send(std::string(e) + "\n");
 		EXPECT_NEXT("Entry Error, Tarv device not changed\n");
-		EXPECT_NEXT(menu_screen("radio1", true, true, false));
+		EXPECT_NEXT(sample_menu());
 		expected.insert(expected.end(), { ACTIVE, LIST, CONFIG, ACTIVE });
 	}
 	send("1\n");
 	EXPECT_NEXT(selection("radio1", SAMPLE));
 	send("0\n");
 	EXPECT_NEXT("Tarv device not changed\n");
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	expected.insert(expected.end(), { ACTIVE, LIST, CONFIG, ACTIVE });
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	leave();
 	EXPECT_EQ(world_commands(world), expected);
 }
 
 TEST_F(MenuTest, EndOfInputAtTheSelectionChangesNothingThenTheMenuEnds)
 {
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	send("1\n");
 	EXPECT_NEXT(selection("radio1", SAMPLE));
 	send("\x04");
 	EXPECT_NEXT("Tarv device not changed\n");
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	EXPECT_EQ(exit_status(), 0);
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, ACTIVE,
 	    LIST, CONFIG, ACTIVE }));
@@ -102,14 +100,13 @@ TEST_F(MenuTest, EmptyNamesAreListedAndSentAsTheyStand)
 {
 	world.faults = LIST + "=reply:a,,b";
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	send("1\n");
 	EXPECT_NEXT(selection("radio1", { "", "a", "b" }));
 	send("1\n");
 	EXPECT_NEXT("Tarv device [] not found\n");
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	EXPECT_NEXT(sample_menu());
+	leave();
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, ACTIVE,
 	    LIST, "tarv active ", CONFIG, ACTIVE }));
 }
@@ -120,14 +117,13 @@ TEST_F(MenuTest, ALongNameIsCutTo98CharactersInTheCommand)
 
 	world.faults = LIST + "=reply:" + name;
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	send("1\n");
 	EXPECT_NEXT(selection("radio1", { name }));
 	send("1\n");
 	EXPECT_NEXT("Tarv device [" + name.substr(0, 98 - 12) + "] not found\n");
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	EXPECT_NEXT(sample_menu());
+	leave();
 	EXPECT_EQ(world_commands(world).at(4), "tarv active " + name.substr(0, 86));
 }
 
@@ -135,13 +131,12 @@ TEST_F(MenuTest, ANulFirstListIsAParseErrorAndTheMenuComesBack)
 {
 	world.faults = LIST + "=nul";
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	send("1\n");
 	EXPECT_NEXT("\nActive Tarv device is [radio1]\n");
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	EXPECT_EQ(world_stderr(world), "Error parsing Tarv device information\n");
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	leave();
 }
 
 TEST_F(MenuTest, AnEmptyListLineEndsWith255Silently)
@@ -154,7 +149,7 @@ TEST_F(MenuTest, AnEmptyListLineEndsWith255Silently)
 		w.faults = LIST + "=" + mode;
 		ASSERT_TRUE(pty_start(p, { TARV_MENU_SIM_BIN }, world_env(w),
 		    w.dir + "/stderr"));
-		ASSERT_TRUE(pty_next_is(p, menu_screen("radio1", true, true, false)));
+		ASSERT_TRUE(pty_next_is(p, sample_menu()));
 		pty_send(p, "1\n");
 		EXPECT_EQ(pty_wait_exit(p), 255);
 		EXPECT_EQ(pty_rest(p), "\nActive Tarv device is [radio1]\n");

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-static const std::string MENU = menu_screen("radio1", true, true, false);
 
 // A cut relay whose child lives one more second: its end is a SIGCHLD
 // during whatever the menu waits in next.
@@ -20,14 +19,14 @@ protected:
 		world.faults = "tarv tune menu-support 2=silent";
 		world.extra_env.push_back("TARV_SIM_LIFETIME=1");
 		start();
-		EXPECT_NEXT(MENU);
+		EXPECT_NEXT(sample_menu());
 	}
 	void leave_child_running()
 	{
 		send("P\n");
 		pty_drain(pty, 100);
 		send("\n");
-		EXPECT_NEXT(MENU);
+		EXPECT_NEXT(sample_menu());
 	}
 };
 
@@ -37,7 +36,7 @@ TEST_F(LingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 	sleep(2);	// the child ends while the menu prompt reads
 	send("w\n");
 	EXPECT_NEXT("Parameters of Tarv device [radio1] saved\n");
-	EXPECT_NEXT(MENU);
+	EXPECT_NEXT(sample_menu());
 
 	leave_child_running();
 	send("5\n");
@@ -46,7 +45,7 @@ TEST_F(LingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 	sleep(2);	// ... while a level prompt reads
 	send("250\n");
 	EXPECT_NEXT("Rx squelch level of [radio1] set to 250\n");
-	EXPECT_NEXT(MENU);
+	EXPECT_NEXT(sample_menu());
 
 	leave_child_running();
 	send("1\n");
@@ -58,8 +57,7 @@ TEST_F(LingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 
 	// Every child has been collected: the session holds the menu alone.
 	EXPECT_TRUE(session_shrinks_to(pty.pid, 1));
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	leave();
 	EXPECT_EQ(world_stderr(world), "");
 }
 
@@ -85,11 +83,11 @@ TEST_F(MenuTest, EndOfInputAtEveryLevelPromptIsNoValue)
 		w.extra_env.push_back("TARV_SIM_DISPLAY_LINES=1");
 		ASSERT_TRUE(pty_start(p, { TARV_MENU_SIM_BIN }, world_env(w),
 		    w.dir + "/stderr"));
-		ASSERT_TRUE(pty_next_is(p, MENU));
+		ASSERT_TRUE(pty_next_is(p, sample_menu()));
 		pty_send(p, c.item);
 		ASSERT_TRUE(pty_expect(p, c.prompt));
 		pty_send(p, "\x04");
-		EXPECT_TRUE(pty_next_is(p, c.unchanged + MENU)) << pty_rest(p);
+		EXPECT_TRUE(pty_next_is(p, c.unchanged + sample_menu())) << pty_rest(p);
 		EXPECT_EQ(pty_wait_exit(p), 0);
 		EXPECT_EQ(pty_rest(p), "");
 		pty_close(p);
@@ -102,12 +100,11 @@ TEST_F(MenuTest, NulBytesAndMissingLineFeedsPassUnchanged)
 	world.faults = "tarv tune menu-support 0=raw:1,1,0;"
 	    "tarv tune menu-support 2=nulbytes";
 	start();
-	EXPECT_NEXT(MENU);	// a reply cut by the end of output still counts
+	EXPECT_NEXT(sample_menu());	// a reply cut by the end of output still counts
 	send("P\n");
 	EXPECT_NEXT(std::string("a\0b\0c\n", 6));
-	EXPECT_NEXT(MENU);
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	EXPECT_NEXT(sample_menu());
+	leave();
 }
 
 TEST_F(MenuTest, AMegabyteOfOutputIsRelayedWhole)
@@ -118,12 +115,11 @@ TEST_F(MenuTest, AMegabyteOfOutputIsRelayedWhole)
 	for (int i = 0; i < 16384; i++)
 		all += line + "\n";
 	start();
-	EXPECT_NEXT(MENU);
+	EXPECT_NEXT(sample_menu());
 	send("P\n");
 	ASSERT_NO_FATAL_FAILURE(next(all, 60000));
-	EXPECT_NEXT(MENU);
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	EXPECT_NEXT(sample_menu());
+	leave();
 }
 
 TEST_F(MenuTest, AMegabyteConfigurationReplyIsAParseError)
@@ -141,17 +137,16 @@ TEST_F(MenuTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
 {
 	world.faults = "tarv tune menu-support 2=endless";
 	start();
-	EXPECT_NEXT(MENU);
+	EXPECT_NEXT(sample_menu());
 	for (int i = 0; i < 200; i++) {
 		SCOPED_TRACE(i);
 		send("P\n");
 		ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
 		send("\n");
-		ASSERT_TRUE(pty_expect(pty, MENU));
+		ASSERT_TRUE(pty_expect(pty, sample_menu()));
 	}
 	// Each cut child dies at its next write to the closed pipe, and is reaped.
 	EXPECT_TRUE(session_shrinks_to(pty.pid, 1));
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	leave();
 	EXPECT_EQ(world_stderr(world), "");
 }

@@ -9,7 +9,6 @@ using Commands = std::vector<std::string>;
 
 static const std::string CONFIG = "tarv tune menu-support 0";
 static const std::string ACTIVE = "tarv active";
-static const std::string MENU = menu_screen("radio1", true, true, false);
 static const std::string TONE_MENU = menu_screen("radio1", true, true, true);
 
 // What one run-once dialog shows, says and sends (radio1's sample levels).
@@ -48,7 +47,7 @@ protected:
 	{
 		MenuTest::SetUp();
 		start();
-		EXPECT_NEXT(MENU);
+		EXPECT_NEXT(sample_menu());
 	}
 	// Opens the dialog: its present level (the sample's unless given) and
 	// its prompt.
@@ -71,8 +70,7 @@ protected:
 	}
 	void leave()
 	{
-		send("0\n");
-		EXPECT_EQ(exit_status(), 0);
+		MenuTest::leave();
 		EXPECT_EQ(world_commands(world), expected);
 		EXPECT_EQ(world_stderr(world), "");
 	}
@@ -86,12 +84,12 @@ TEST_F(LevelTest, EachDialogSetsItsLevelAndReadsItBack)
 		send("250\n");
 		EXPECT_NEXT(d->set_text);
 		expected.push_back(std::string(d->show) + "250");
-		back_to(MENU);
+		back_to(sample_menu());
 		// the driver now shows the value just set
 		open(*d, 250);
 		send("\n");
 		EXPECT_NEXT(d->unchanged);
-		back_to(MENU);
+		back_to(sample_menu());
 	}
 	leave();
 }
@@ -106,7 +104,7 @@ TEST_F(LevelTest, EntryErrorsSendNothingAndLeadingZerosVanish)
 		open(squelch);
 		send(std::string(e) + "\n");
 		EXPECT_NEXT(squelch.entry_error);
-		back_to(MENU);
+		back_to(sample_menu());
 	}
 	struct {
 		const char *entry, *sent;
@@ -120,7 +118,7 @@ TEST_F(LevelTest, EntryErrorsSendNothingAndLeadingZerosVanish)
 		ASSERT_TRUE(pty_expect(pty, "set to "));
 		ASSERT_TRUE(pty_expect(pty, "\n"));
 		expected.push_back(std::string("tarv tune menu-support ") + a.sent);
-		back_to(MENU);
+		back_to(sample_menu());
 	}
 	leave();
 }
@@ -131,11 +129,11 @@ TEST_F(LevelTest, TheToneOffTransmitDialogsSendNothingForNoValue)
 		open(*d);
 		send("\n");
 		EXPECT_NEXT(d->unchanged);
-		back_to(MENU);
+		back_to(sample_menu());
 		open(*d);
 		send("x\n");
 		EXPECT_NEXT(d->entry_error);
-		back_to(MENU);
+		back_to(sample_menu());
 	}
 	leave();
 }
@@ -185,7 +183,7 @@ TEST_F(LevelTest, EndOfInputAtALevelPromptIsNoValueThenTheMenuEnds)
 	open(squelch);
 	send("\x04");
 	EXPECT_NEXT(squelch.unchanged);
-	EXPECT_NEXT(MENU);
+	EXPECT_NEXT(sample_menu());
 	expected.insert(expected.end(), { CONFIG, ACTIVE });
 	EXPECT_EQ(exit_status(), 0);
 	EXPECT_EQ(world_commands(world), expected);
@@ -198,13 +196,13 @@ TEST_F(LevelTest, ALongEntryIsReadInPiecesOf98)
 	// next read, at the menu prompt, and chooses the squelch dialog again.
 	send(std::string(98, '1') + "5\n");
 	EXPECT_NEXT(squelch.entry_error);
-	back_to(MENU);
+	back_to(sample_menu());
 	EXPECT_NEXT(squelch.present);
 	EXPECT_NEXT(squelch.prompt);
 	expected.push_back(squelch.show);
 	send("\n");
 	EXPECT_NEXT(squelch.unchanged);
-	back_to(MENU);
+	back_to(sample_menu());
 	leave();
 }
 
@@ -241,14 +239,14 @@ TEST_F(RxVoiceTest, ItLoopsUntilAnEntryGivesNoValue)
 	display_and_present(300);
 	send("\n");
 	EXPECT_NEXT("Rx voice setting not changed\n");
-	back_to(MENU);
+	back_to(sample_menu());
 	leave();
 }
 
 TEST_F(MenuTest, EnterDuringTheLevelDisplayGoesOnToThePresentValue)
 {
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	send("3\n");
 	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
 	send("\n");
@@ -256,7 +254,6 @@ TEST_F(MenuTest, EnterDuringTheLevelDisplayGoesOnToThePresentValue)
 	    "Enter new value (0-999, or CR for none): "));
 	send("\n");
 	EXPECT_NEXT("Rx voice setting not changed\n");
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	EXPECT_NEXT(sample_menu());
+	leave();
 }

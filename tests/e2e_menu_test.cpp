@@ -29,8 +29,7 @@ TEST_F(MenuTest, FirstScreenIsExactAndZeroLeaves)
 	    "0) Exit Menu\n"
 	    "\n"
 	    "Please enter your selection now: ");
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	leave();
 	EXPECT_EQ(pty_rest(pty), "");
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE }));
 	EXPECT_EQ(world_stderr(world), "");
@@ -39,7 +38,7 @@ TEST_F(MenuTest, FirstScreenIsExactAndZeroLeaves)
 TEST_F(MenuTest, PrintShowsTheListingAndComesBack)
 {
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	send("p\n");
 	EXPECT_NEXT("Parameters of Tarv device [radio1]:\n"
 	    "  Rx voice level               450\n"
@@ -51,9 +50,8 @@ TEST_F(MenuTest, PrintShowsTheListingAndComesBack)
 	    "  Rx tuning                    applies\n"
 	    "  Tx CTCSS                     applies\n"
 	    "  Saved                        no\n");
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	EXPECT_NEXT(sample_menu());
+	leave();
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
 	    "tarv tune menu-support 2", CONFIG, ACTIVE }));
 }
@@ -61,7 +59,7 @@ TEST_F(MenuTest, PrintShowsTheListingAndComesBack)
 TEST_F(MenuTest, ToggleFlipsItemsSixEightAndTAndSurvivesOtherChoices)
 {
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	send("t\n");
 	EXPECT_NEXT("Transmit Test Tone/Keying is now Enabled\n");
 	EXPECT_NEXT(menu_screen("radio1", true, true, true));
@@ -70,9 +68,8 @@ TEST_F(MenuTest, ToggleFlipsItemsSixEightAndTAndSurvivesOtherChoices)
 	EXPECT_NEXT(menu_screen("radio1", true, true, true));
 	send("T\n");
 	EXPECT_NEXT("Transmit Test Tone/Keying is now Disabled\n");
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	EXPECT_NEXT(sample_menu());
+	leave();
 	// The tone state is the menu's own: no command carries it.
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, CONFIG,
 	    ACTIVE, CONFIG, ACTIVE, CONFIG, ACTIVE }));
@@ -86,16 +83,15 @@ TEST_F(MenuTest, InvalidEntriesShowTheMenuAgainAfterAFreshQuery)
 	Commands expected = { CONFIG, ACTIVE };
 
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	for (const auto &e : entries) {
 		SCOPED_TRACE("entry '" + e + "'");
 		send(e);
 		EXPECT_NEXT("Invalid Entry, try again\n");
-		EXPECT_NEXT(menu_screen("radio1", true, true, false));
+		EXPECT_NEXT(sample_menu());
 		expected.insert(expected.end(), { CONFIG, ACTIVE });
 	}
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	leave();
 	EXPECT_EQ(world_commands(world), expected);
 }
 
@@ -109,8 +105,7 @@ TEST_F(MenuTest, ItemsThatDoNotApplyDoNothingSilently)
 		send(e);
 		EXPECT_NEXT(menu_screen("Radio3", false, false, false));
 	}
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	leave();
 	Commands expected;
 	for (int i = 0; i < 6; i++)
 		expected.insert(expected.end(), { CONFIG, ACTIVE });
@@ -135,23 +130,22 @@ TEST_F(MenuTest, AutoDetectAndWriteRelayTheDriversText)
 	Commands expected = { CONFIG, ACTIVE };
 
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.command);
 		send(c.choice);
 		EXPECT_NEXT(c.output);
-		EXPECT_NEXT(menu_screen("radio1", true, true, false));
+		EXPECT_NEXT(sample_menu());
 		expected.insert(expected.end(), { c.command, CONFIG, ACTIVE });
 	}
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	leave();
 	EXPECT_EQ(world_commands(world), expected);
 }
 
 TEST_F(MenuTest, EndOfInputAtTheMenuLeavesWithZero)
 {
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	send("\x04");
 	EXPECT_EQ(exit_status(), 0);
 	EXPECT_EQ(pty_rest(pty), "");
@@ -161,11 +155,11 @@ TEST_F(MenuTest, EndOfInputAtTheMenuLeavesWithZero)
 TEST_F(MenuTest, ALongChoiceLineIsCutAndItsRestReadNext)
 {
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	// 254 characters fill one read; the "0" and its line end are the next.
 	send(std::string(254, 'x') + "0\n");
 	EXPECT_NEXT("Invalid Entry, try again\n");
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	EXPECT_EQ(exit_status(), 0);
 	EXPECT_EQ(pty_rest(pty), "");
 }
@@ -174,24 +168,22 @@ TEST_F(MenuTest, EnterCutsARelayShortAndIsConsumed)
 {
 	world.faults = "tarv tune menu-support 2=silent";
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	send("P\n");
 	pty_drain(pty, 300);
 	EXPECT_EQ(pty_rest(pty), "");	// still waiting on the silent command
 	send("\n");
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	EXPECT_NEXT(sample_menu());
+	leave();
 }
 
 TEST_F(MenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
 {
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	send("P\n\n");
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	EXPECT_NEXT(sample_menu());
+	leave();
 	// The cut command may still be starting when the next one runs, so
 	// the two can reach the log in either order.
 	Commands got = world_commands(world), want = { CONFIG, ACTIVE,
@@ -205,7 +197,7 @@ TEST_F(MenuTest, TheRestOfAVeryLongLineEndsTheNextRelay)
 {
 	world.faults = "tarv tune menu-support 2=endless";
 	start();
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	send("P\n");
 	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
 	// The relay takes 255 characters; the rest, line end included, ends the
@@ -214,12 +206,11 @@ TEST_F(MenuTest, TheRestOfAVeryLongLineEndsTheNextRelay)
 	// The meter may be cut anywhere in its line; after it come the empty
 	// line and the menu, without the active device's line.
 	size_t cut = pty.cursor;
-	ASSERT_TRUE(pty_expect(pty, menu_screen("radio1", true, true, false).substr(
+	ASSERT_TRUE(pty_expect(pty, sample_menu().substr(
 	    std::string("\nActive Tarv device is [radio1]").size())));
 	EXPECT_EQ(pty.screen.find("Active", cut), std::string::npos) << pty.screen;
 	EXPECT_EQ(pty_rest(pty), "");
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	leave();
 }
 
 TEST_F(MenuTest, OutputWithoutALineFeedIsCopiedUnchanged)
@@ -227,8 +218,7 @@ TEST_F(MenuTest, OutputWithoutALineFeedIsCopiedUnchanged)
 	world.faults = "tarv active=nolf";
 	start();
 	EXPECT_NEXT("\noutput without a line feed1) Select Tarv device\n");
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	leave();
 }
 
 // Configuration replies: accepted ones give the menu they describe,

@@ -39,12 +39,11 @@ TEST_F(MenuTest, TheReleaseBinaryRunsTheServerAtItsFixedPath)
 	if (!why.empty())
 		GTEST_SKIP() << why;
 	start(in_namespace(TARV_SIM_BIN));
-	EXPECT_NEXT(menu_screen("radio1", true, true, false));
+	EXPECT_NEXT(sample_menu());
 	send("P\n");
 	EXPECT_NEXT("Parameters of Tarv device [radio1]:\n");
-	ASSERT_TRUE(pty_expect(pty, menu_screen("radio1", true, true, false)));
-	send("0\n");
-	EXPECT_EQ(exit_status(), 0);
+	ASSERT_TRUE(pty_expect(pty, sample_menu()));
+	leave();
 	EXPECT_EQ(world_commands(world), (std::vector<std::string>{
 	    "tarv tune menu-support 0", "tarv active", "tarv tune menu-support 2",
 	    "tarv tune menu-support 0", "tarv active" }));

@@ -106,6 +106,19 @@ std::string menu_screen(const std::string &active, bool rx, bool ctcss,
 	return s;
 }
 
+const std::string &sample_menu()
+{
+	static const std::string menu = menu_screen("radio1", true, true, false);
+
+	return menu;
+}
+
+void MenuTest::leave()
+{
+	send("0\n");
+	EXPECT_EQ(exit_status(), 0);
+}
+
 void MenuTest::SetUp()
 {
 	ASSERT_TRUE(world_init(world));

@@ -33,6 +33,9 @@ std::string read_file(const std::string &path);
 std::string menu_screen(const std::string &active, bool rx, bool ctcss,
     bool tone);
 
+// The menu of the sample's active device, radio1, with the tone off.
+const std::string &sample_menu();
+
 // Fixture: a world, and the menu built for the simulator on a terminal.
 class MenuTest : public ::testing::Test {
 protected:
@@ -47,6 +50,8 @@ protected:
 	void next(const std::string &text, int timeout_ms = 10000);
 	void send(const std::string &line) { pty_send(pty, line); }
 	int exit_status(int timeout_ms = 10000) { return pty_wait_exit(pty, timeout_ms); }
+	// Chooses 0 and expects the program to end with status 0.
+	void leave();
 };
 
 #define EXPECT_NEXT(text) ASSERT_NO_FATAL_FAILURE(next(text))

@@ -8,7 +8,7 @@ TEST_F(MenuTest, EveryItemOnceUnderMemcheckHasNoErrorsAndNoLeaks)
 #ifndef TARV_VALGRIND
 	GTEST_SKIP() << "valgrind is not installed, or this build is sanitized";
 #else
-	const std::string menu = sample_menu();
+	const std::string &menu = sample_menu();
 	const std::string log = world.dir + "/memcheck.log";
 	// Each choice and the text that shows its dialog or its end.
 	const struct {

@@ -12,6 +12,8 @@
 //   TARV_SIM_FAST      when set, auto-detect and tone keying take no time
 //   TARV_SIM_DISPLAY_LINES  the level display ends after this many updates
 //   TARV_SIM_LIFETIME  seconds after which any process ends (default 20)
+// A file STATE.server holding "down" makes it answer as a console whose
+// server is not running; "nodriver", as a server without the tarv driver.
 // "tarv-sim --reset" writes the sample state: three devices.
 #include <dirent.h>
 #include <errno.h>
@@ -26,48 +28,9 @@
 #include <time.h>
 #include <unistd.h>
 
-enum { MAX_DEVICES = 16, NAME_SIZE = 64, PATH_SIZE = 4096 };
+#include "driver_model.h"
 
-enum Level { RX_VOICE, SQUELCH, TX_VOICE, TX_CTCSS, RX_NOISE, RX_CTCSS,
-	LEVEL_COUNT };
-
-static const char *const level_names[LEVEL_COUNT] = {
-	"Rx voice level", "Rx squelch level", "Tx voice level",
-	"Tx CTCSS modulation level", "Rx noise level", "Rx CTCSS level",
-};
-
-struct Device {
-	char name[NAME_SIZE];
-	int config[3];
-	int level[LEVEL_COUNT];
-	int saved;
-};
-
-struct State {
-	int active;
-	int count;
-	struct Device dev[MAX_DEVICES];
-};
-
-static const struct State sample_state = {
-	1, 3, {
-		{ "radio2", { 1, 0, 0 }, { 500, 300, 500, 500, 120, 240 }, 0 },
-		{ "radio1", { 1, 1, 0 }, { 450, 350, 600, 200, 110, 230 }, 0 },
-		{ "Radio3", { 0, 0, 1 }, { 500, 500, 500, 500, 0, 0 }, 0 },
-	},
-};
-
-static int fast_mode;
-
-// Output that takes time is written after the state lock is let go, so that
-// overlapping processes never wait for a meter or a keyed tone.
-enum SlowKind { SLOW_NONE, SLOW_METER, SLOW_DETECT, SLOW_KEY };
-
-static struct {
-	enum SlowKind kind;
-	char text[160];
-	int value;
-} slow;
+enum { PATH_SIZE = 4096 };
 
 static void die(const char *what)
 {
@@ -143,14 +106,14 @@ static int lock_state(const char *path)
 	return fd;
 }
 
-static void load_state(const char *path, struct State *s)
+static void load_state(const char *path, struct DriverState *s)
 {
 	char line[512];
 	FILE *f = fopen(path, "r");
-	struct Device *d;
+	struct DriverDevice *d;
 
 	if (f == NULL) {
-		*s = sample_state;
+		*s = driver_sample;
 		return;
 	}
 	memset(s, 0, sizeof(*s));
@@ -163,11 +126,11 @@ static void load_state(const char *path, struct State *s)
 				s->active = v[0];
 			continue;
 		}
-		if (strncmp(line, "device ", 7) != 0 || s->count == MAX_DEVICES)
+		if (strncmp(line, "device ", 7) != 0 || s->count == DRIVER_MAX_DEVICES)
 			continue;
 		d = &s->dev[s->count];
 		len = strcspn(line + 7, " ");
-		if (len == 0 || len >= NAME_SIZE ||
+		if (len == 0 || len >= DRIVER_NAME_SIZE ||
 		    read_numbers(line + 7 + len, v, 10) != 10)
 			continue;
 		memcpy(d->name, line + 7, len);
@@ -184,7 +147,7 @@ static void load_state(const char *path, struct State *s)
 
 // Writes the state beside its file and renames it over, so that a reader
 // never sees half a state.
-static void save_state(const char *path, const struct State *s)
+static void save_state(const char *path, const struct DriverState *s)
 {
 	char tmp[PATH_SIZE + 16];
 	FILE *f;
@@ -194,7 +157,7 @@ static void save_state(const char *path, const struct State *s)
 		die("tarv-sim: state");
 	fprintf(f, "active %d\n", s->active);
 	for (int i = 0; i < s->count; i++) {
-		const struct Device *d = &s->dev[i];
+		const struct DriverDevice *d = &s->dev[i];
 
 		fprintf(f, "device %s %d %d %d %d %d %d %d %d %d %d\n", d->name,
 		    d->config[0], d->config[1], d->config[2], d->level[0],
@@ -256,25 +219,6 @@ static const char *fault_for(const char *command, char *buf, size_t size)
 	return NULL;
 }
 
-// A meter line that changes in place, as the driver's level display does.
-static void stream_meter(int updates)
-{
-	char line[80];
-
-	for (int i = 0; updates < 0 || i < updates; i++) {
-		int v = (i * 37) % 100;
-		char bar[21];
-
-		memset(bar, ' ', 20);
-		memset(bar, '#', (size_t)(v / 5));
-		bar[20] = '\0';
-		snprintf(line, sizeof(line), "\rRx level: [%s] %3d%%", bar, v);
-		out(line);
-		sleep_ms(50);
-	}
-	out("\n");
-}
-
 // Prints the descriptors this process inherited, as "0,1,2".
 static void list_descriptors(void)
 {
@@ -307,6 +251,60 @@ static void report_stdio(void)
 	out("to stdout\n");
 }
 
+static void print_out(void *ctx, const char *text)
+{
+	(void)ctx;
+	out(text);
+}
+
+static int pause_ms(void *ctx, int ms)
+{
+	(void)ctx;
+	sleep_ms(ms);
+	return 0;
+}
+
+enum ServerState { SERVER_UP, SERVER_DOWN, SERVER_NO_DRIVER };
+
+// What the file beside the state says of the server: "down" (not running),
+// "nodriver" (running without the tarv driver); up when absent.
+static enum ServerState server_state(const char *state)
+{
+	char path[PATH_SIZE + 8], word[16] = "";
+	FILE *f;
+
+	snprintf(path, sizeof(path), "%s.server", state);
+	if ((f = fopen(path, "r")) == NULL)
+		return SERVER_UP;
+	if (fscanf(f, "%15s", word) != 1)
+		word[0] = '\0';
+	fclose(f);
+	if (strcmp(word, "down") == 0)
+		return SERVER_DOWN;
+	return strcmp(word, "nodriver") == 0 ? SERVER_NO_DRIVER : SERVER_UP;
+}
+
+// The console's answer to a command nobody registered. Its help names the
+// words it could match and the first that failed, in practice the first two.
+static void no_such_command(const char *command)
+{
+	size_t first = strcspn(command, " ");
+	size_t two = command[first] == ' ' ?
+	    first + 1 + strcspn(command + first + 1, " ") : first;
+
+	printf("No such command '%s' (type 'core show help %.*s' for other possible commands)\n",
+	    command, (int)two, command);
+}
+
+static const struct DriverIo *sim_io(void)
+{
+	static struct DriverIo io = { print_out, pause_ms, NULL, 0, -1, 0 };
+
+	io.fast = getenv("TARV_SIM_FAST") != NULL;
+	io.display_updates = env_int("TARV_SIM_DISPLAY_LINES", -1);
+	return &io;
+}
+
 static int run_fault(const char *mode)
 {
 	if (strcmp(mode, "empty") == 0) {
@@ -321,7 +319,9 @@ static int run_fault(const char *mode)
 	} else if (strcmp(mode, "nolf") == 0) {
 		out("output without a line feed");
 	} else if (strcmp(mode, "endless") == 0) {
-		stream_meter(-1);
+		struct DriverSlow meter = { SLOW_METER, "", -1 };
+
+		driver_play_slow(&meter, sim_io());
 	} else if (strcmp(mode, "silent") == 0) {
 		for (;;)
 			pause();
@@ -355,206 +355,33 @@ static int run_fault(const char *mode)
 	return 0;
 }
 
-// Parses a level of 0 to 999 written in plain digits; -1 otherwise.
-static int parse_level(const char *s)
-{
-	int v = 0;
-
-	if (*s == '\0' || strlen(s) > 3)
-		return -1;
-	for (; *s; s++) {
-		if (*s < '0' || *s > '9')
-			return -1;
-		v = v * 10 + (*s - '0');
-	}
-	return v;
-}
-
-static void print_parameters(const struct Device *d)
-{
-	printf("Parameters of Tarv device [%s]:\n", d->name);
-	for (int i = 0; i < LEVEL_COUNT; i++)
-		printf("  %-28s %d\n", level_names[i], d->level[i]);
-	printf("  %-28s %s\n", "Rx tuning", d->config[0] ? "applies" : "does not apply");
-	printf("  %-28s %s\n", "Tx CTCSS", d->config[1] ? "applies" : "does not apply");
-	printf("  %-28s %s\n", "Saved", d->saved ? "yes" : "no");
-}
-
-// Reports progress over a second or two, then the value found.
-static void auto_detect(const char *what, int value)
-{
-	printf("Auto-detecting %s", what);
-	fflush(stdout);
-	for (int i = 0; i < 4; i++) {
-		if (!fast_mode)
-			sleep_ms(400);
-		out(".");
-	}
-	printf("\n%s detected: %d\n", what, value);
-}
-
-// Show, set, or key the tone with one of the four adjustable levels.
-static int level_command(struct Device *d, enum Level level, const char *arg)
-{
-	int keyed = 0;
-
-	if (*arg == 'K') {
-		keyed = 1;
-		arg++;
-	}
-	if (*arg == '\0' && !keyed) {
-		printf("Current %s of [%s]: %d\n", level_names[level], d->name,
-		    d->level[level]);
-		return 0;
-	}
-	if (*arg != '\0') {
-		int v = parse_level(arg);
-
-		if (v == -1) {
-			printf("Invalid %s '%s'\n", level_names[level], arg);
-			return 0;
-		}
-		d->level[level] = v;
-		d->saved = 0;
-		printf("%s of [%s] set to %d\n", level_names[level], d->name, v);
-	}
-	if (keyed) {
-		slow.kind = SLOW_KEY;
-		snprintf(slow.text, sizeof(slow.text),
-		    "Transmitter keyed with %s at %s %d\n",
-		    level == TX_CTCSS ? "CTCSS tone" : "test tone",
-		    level_names[level], d->level[level]);
-	}
-	return *arg != '\0';
-}
-
-static void play_slow_output(void)
-{
-	switch (slow.kind) {
-	case SLOW_METER:
-		stream_meter(slow.value);
-		break;
-	case SLOW_DETECT:
-		auto_detect(slow.text, slow.value);
-		break;
-	case SLOW_KEY:
-		out(slow.text);
-		if (!fast_mode)
-			sleep_ms(1000);
-		out("Transmitter unkeyed\n");
-		break;
-	case SLOW_NONE:
-		break;
-	}
-	fflush(stdout);
-}
-
-static int not_applicable(const struct Device *d, int which)
-{
-	if (d->config[which])
-		return 0;
-	printf("This function does not apply to Tarv device [%s]\n", d->name);
-	return 1;
-}
-
-// Carries out one menu-support subcommand; returns 1 when the state changed.
-static int menu_support(struct State *s, const char *arg)
-{
-	struct Device *d = &s->dev[s->active];
-
-	if (strcmp(arg, "0") == 0) {
-		printf("%d,%d,%d\n", d->config[0], d->config[1], d->config[2]);
-		return 0;
-	}
-	if (strcmp(arg, "1") == 0) {
-		for (int i = 0; i < s->count; i++)
-			printf("%s%s", i ? "," : "", s->dev[i].name);
-		putchar('\n');
-		return 0;
-	}
-	if (strcmp(arg, "2") == 0) {
-		print_parameters(d);
-		return 0;
-	}
-	switch (arg[0]) {
-	case 'a': case 'd': case 'i':
-		if (arg[1] != '\0')
-			break;
-		if (not_applicable(d, 0))
-			return 0;
-		{
-			enum Level l = arg[0] == 'a' ? RX_NOISE :
-			    arg[0] == 'd' ? RX_CTCSS : RX_VOICE;
-
-			d->level[l] = (d->level[l] * 7 + 131) % 1000;
-			d->saved = 0;
-			slow.kind = SLOW_DETECT;
-			snprintf(slow.text, sizeof(slow.text), "%s", level_names[l]);
-			slow.value = d->level[l];
-		}
-		return 1;
-	case 'b':
-		if (arg[1] != '\0')
-			break;
-		slow.kind = SLOW_METER;
-		slow.value = env_int("TARV_SIM_DISPLAY_LINES", -1);
-		return 0;
-	case 'c':
-		return level_command(d, RX_VOICE, arg + 1);
-	case 'e':
-		if (not_applicable(d, 0))
-			return 0;
-		return level_command(d, SQUELCH, arg + 1);
-	case 'f':
-		return level_command(d, TX_VOICE, arg + 1);
-	case 'h':
-		if (not_applicable(d, 1))
-			return 0;
-		return level_command(d, TX_CTCSS, arg + 1);
-	case 'j':
-		if (arg[1] != '\0')
-			break;
-		d->saved = 1;
-		printf("Parameters of Tarv device [%s] saved\n", d->name);
-		return 1;
-	default:
-		break;
-	}
-	printf("Unknown tune request '%s'\n", arg);
-	return 0;
-}
-
-// Answers "tarv active" (name NULL) and "tarv active NAME".
-static int active_command(struct State *s, const char *name)
-{
-	if (name == NULL) {
-		printf("Active Tarv device is [%s]\n", s->dev[s->active].name);
-		return 0;
-	}
-	for (int i = 0; i < s->count; i++) {
-		if (strcmp(s->dev[i].name, name) == 0) {
-			s->active = i;
-			printf("Active Tarv device changed to [%s]\n", name);
-			return 1;
-		}
-	}
-	printf("Tarv device [%s] not found\n", name);
-	return 0;
-}
-
 int main(int argc, char **argv)
 {
 	char path[PATH_SIZE], fault[4096];
-	struct State s;
+	struct DriverState s;
+	struct DriverSlow slow;
 	const char *command, *mode;
-	int lock, changed = 0;
+	int lock, changed;
 
 	state_path(path, sizeof(path));
 	if (argc == 2 && strcmp(argv[1], "--reset") == 0) {
 		lock = lock_state(path);
-		save_state(path, &sample_state);
+		save_state(path, &driver_sample);
 		close(lock);
 		return 0;
+	}
+	switch (server_state(path)) {
+	case SERVER_DOWN:
+		fputs("Unable to connect to remote asterisk (does "
+		    "/var/run/asterisk/asterisk.ctl exist?)\n", stderr);
+		return 1;
+	case SERVER_NO_DRIVER:
+		log_arguments(argc, argv);
+		if (argc == 3)
+			no_such_command(argv[2]);
+		return 0;
+	case SERVER_UP:
+		break;
 	}
 	log_arguments(argc, argv);
 	// No process of ours outlives a test, whatever it was asked to do.
@@ -564,29 +391,19 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	command = argv[2];
-	fast_mode = getenv("TARV_SIM_FAST") != NULL;
 	if ((mode = fault_for(command, fault, sizeof(fault))) != NULL)
 		return run_fault(mode);
 
 	lock = lock_state(path);
 	load_state(path, &s);
-	if (s.count == 0) {
-		out("No Tarv devices configured\n");
-		return 0;
-	}
-	if (strncmp(command, "tarv tune menu-support ", 23) == 0)
-		changed = menu_support(&s, command + 23);
-	else if (strcmp(command, "tarv active") == 0)
-		changed = active_command(&s, NULL);
-	else if (strncmp(command, "tarv active ", 12) == 0)
-		changed = active_command(&s, command + 12);
-	else
-		printf("No such command '%s' (type 'core show help %s' for other possible commands)\n",
-		    command, command);
-	if (changed)
+	changed = driver_answer(&s, command, sim_io(), &slow);
+	if (changed == -1)
+		no_such_command(command);
+	if (changed == 1)
 		save_state(path, &s);
 	close(lock);
 	fflush(stdout);
-	play_slow_output();
+	driver_play_slow(&slow, sim_io());
+	fflush(stdout);
 	return 0;
 }

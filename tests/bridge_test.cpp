@@ -3,7 +3,7 @@
 #include "bridge/cli_launch.h"
 #include "bridge/cli_reply.h"
 #include "proc_watch.h"
-#include "sim_world.h"
+#include "world.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -120,7 +120,7 @@ TEST(ReadReplyLine, ADescriptorBeyondTheSelectSetIsAFailedWait)
 // The launcher runs the simulator, which logs what it was given.
 class Launcher : public ::testing::Test {
 protected:
-	SimWorld world;
+	World world;
 
 	void SetUp() override
 	{

@@ -1,7 +1,7 @@
 // Faults through a terminal: children ending during reads, children that
 // outlive their pipe, end of input at every prompt, odd bytes and big output.
 #include "proc_watch.h"
-#include "sim_world.h"
+#include "world.h"
 
 #include <unistd.h>
 
@@ -11,11 +11,11 @@
 
 // A cut relay whose child lives one more second: its end is a SIGCHLD
 // during whatever the menu waits in next.
-class LingeringChildTest : public MenuTest {
+class SimLingeringChildTest : public SimTest {
 protected:
 	void SetUp() override
 	{
-		MenuTest::SetUp();
+		SimTest::SetUp();
 		world.faults = "tarv tune menu-support 2=silent";
 		world.extra_env.push_back("TARV_SIM_LIFETIME=1");
 		start();
@@ -30,7 +30,7 @@ protected:
 	}
 };
 
-TEST_F(LingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
+TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 {
 	leave_child_running();
 	sleep(2);	// the child ends while the menu prompt reads
@@ -61,7 +61,7 @@ TEST_F(LingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 	EXPECT_EQ(world_stderr(world), "");
 }
 
-TEST_F(MenuTest, EndOfInputAtEveryLevelPromptIsNoValue)
+TEST_F(SimTest, EndOfInputAtEveryLevelPromptIsNoValue)
 {
 	struct Case {
 		const char *item, *prompt, *unchanged;
@@ -77,7 +77,7 @@ TEST_F(MenuTest, EndOfInputAtEveryLevelPromptIsNoValue)
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.item);
-		SimWorld w;
+		World w;
 		PtySession p;
 		ASSERT_TRUE(world_init(w));
 		w.extra_env.push_back("TARV_SIM_DISPLAY_LINES=1");
@@ -95,7 +95,7 @@ TEST_F(MenuTest, EndOfInputAtEveryLevelPromptIsNoValue)
 	}
 }
 
-TEST_F(MenuTest, NulBytesAndMissingLineFeedsPassUnchanged)
+TEST_F(SimTest, NulBytesAndMissingLineFeedsPassUnchanged)
 {
 	world.faults = "tarv tune menu-support 0=raw:1,1,0;"
 	    "tarv tune menu-support 2=nulbytes";
@@ -107,7 +107,7 @@ TEST_F(MenuTest, NulBytesAndMissingLineFeedsPassUnchanged)
 	leave();
 }
 
-TEST_F(MenuTest, AMegabyteOfOutputIsRelayedWhole)
+TEST_F(SimTest, AMegabyteOfOutputIsRelayedWhole)
 {
 	std::string line(63, 'm'), all;
 
@@ -122,7 +122,7 @@ TEST_F(MenuTest, AMegabyteOfOutputIsRelayedWhole)
 	leave();
 }
 
-TEST_F(MenuTest, AMegabyteConfigurationReplyIsAParseError)
+TEST_F(SimTest, AMegabyteConfigurationReplyIsAParseError)
 {
 	world.faults = "tarv tune menu-support 0=megabyte";
 	start();
@@ -133,7 +133,7 @@ TEST_F(MenuTest, AMegabyteConfigurationReplyIsAParseError)
 }
 
 // Soak, not timed: never-ending relays each cut short by Enter.
-TEST_F(MenuTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
+TEST_F(SimTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
 {
 	world.faults = "tarv tune menu-support 2=endless";
 	start();

@@ -1,6 +1,6 @@
 // The four level dialogs through a terminal: main paths, no value, entry
 // errors, the tone variants and the receive voice loop.
-#include "sim_world.h"
+#include "world.h"
 
 #include <string>
 #include <vector>
@@ -76,7 +76,7 @@ protected:
 	}
 };
 
-TEST_F(LevelTest, EachDialogSetsItsLevelAndReadsItBack)
+TEST_P(LevelTest, EachDialogSetsItsLevelAndReadsItBack)
 {
 	for (const Dialog *d : { &squelch, &tx_voice, &tx_ctcss }) {
 		SCOPED_TRACE(d->show);
@@ -94,7 +94,7 @@ TEST_F(LevelTest, EachDialogSetsItsLevelAndReadsItBack)
 	leave();
 }
 
-TEST_F(LevelTest, EntryErrorsSendNothingAndLeadingZerosVanish)
+TEST_P(LevelTest, EntryErrorsSendNothingAndLeadingZerosVanish)
 {
 	const char *errors[] = { "1000", "-5", "+5", "5 ", "12a", "99999999999",
 		"4294967646", " 7" };
@@ -123,7 +123,7 @@ TEST_F(LevelTest, EntryErrorsSendNothingAndLeadingZerosVanish)
 	leave();
 }
 
-TEST_F(LevelTest, TheToneOffTransmitDialogsSendNothingForNoValue)
+TEST_P(LevelTest, TheToneOffTransmitDialogsSendNothingForNoValue)
 {
 	for (const Dialog *d : { &tx_voice, &tx_ctcss }) {
 		open(*d);
@@ -138,7 +138,7 @@ TEST_F(LevelTest, TheToneOffTransmitDialogsSendNothingForNoValue)
 	leave();
 }
 
-TEST_F(LevelTest, WithTheToneOnTheTransmitDialogsKeyIt)
+TEST_P(LevelTest, WithTheToneOnTheTransmitDialogsKeyIt)
 {
 	send("t\n");
 	EXPECT_NEXT("Transmit Test Tone/Keying is now Enabled\n");
@@ -178,7 +178,7 @@ TEST_F(LevelTest, WithTheToneOnTheTransmitDialogsKeyIt)
 	leave();
 }
 
-TEST_F(LevelTest, EndOfInputAtALevelPromptIsNoValueThenTheMenuEnds)
+TEST_P(LevelTest, EndOfInputAtALevelPromptIsNoValueThenTheMenuEnds)
 {
 	open(squelch);
 	send("\x04");
@@ -189,7 +189,7 @@ TEST_F(LevelTest, EndOfInputAtALevelPromptIsNoValueThenTheMenuEnds)
 	EXPECT_EQ(world_commands(world), expected);
 }
 
-TEST_F(LevelTest, ALongEntryIsReadInPiecesOf98)
+TEST_P(LevelTest, ALongEntryIsReadInPiecesOf98)
 {
 	open(squelch);
 	// 98 characters fill one read: an entry error. The "5" left over is the
@@ -211,7 +211,7 @@ class RxVoiceTest : public LevelTest {
 protected:
 	void SetUp() override
 	{
-		world.extra_env.push_back("TARV_SIM_DISPLAY_LINES=2");
+		world.display_updates = 2;
 		LevelTest::SetUp();
 	}
 	void display_and_present(int level)
@@ -226,7 +226,7 @@ protected:
 	}
 };
 
-TEST_F(RxVoiceTest, ItLoopsUntilAnEntryGivesNoValue)
+TEST_P(RxVoiceTest, ItLoopsUntilAnEntryGivesNoValue)
 {
 	send("3\n");
 	display_and_present(450);
@@ -243,7 +243,7 @@ TEST_F(RxVoiceTest, ItLoopsUntilAnEntryGivesNoValue)
 	leave();
 }
 
-TEST_F(MenuTest, EnterDuringTheLevelDisplayGoesOnToThePresentValue)
+TEST_P(MenuTest, EnterDuringTheLevelDisplayGoesOnToThePresentValue)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -257,3 +257,6 @@ TEST_F(MenuTest, EnterDuringTheLevelDisplayGoesOnToThePresentValue)
 	EXPECT_NEXT(sample_menu());
 	leave();
 }
+
+INSTANTIATE_BACKENDS(LevelTest);
+INSTANTIATE_BACKENDS(RxVoiceTest);

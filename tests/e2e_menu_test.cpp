@@ -1,5 +1,5 @@
 // The main menu through a terminal against the simulator: screens, commands, statuses.
-#include "sim_world.h"
+#include "world.h"
 
 #include <algorithm>
 #include <string>
@@ -10,7 +10,7 @@ using Commands = std::vector<std::string>;
 static const std::string CONFIG = "tarv tune menu-support 0";
 static const std::string ACTIVE = "tarv active";
 
-TEST_F(MenuTest, FirstScreenIsExactAndZeroLeaves)
+TEST_P(MenuTest, FirstScreenIsExactAndZeroLeaves)
 {
 	start();
 	EXPECT_NEXT("\n"
@@ -35,7 +35,7 @@ TEST_F(MenuTest, FirstScreenIsExactAndZeroLeaves)
 	EXPECT_EQ(world_stderr(world), "");
 }
 
-TEST_F(MenuTest, PrintShowsTheListingAndComesBack)
+TEST_P(MenuTest, PrintShowsTheListingAndComesBack)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -56,7 +56,7 @@ TEST_F(MenuTest, PrintShowsTheListingAndComesBack)
 	    "tarv tune menu-support 2", CONFIG, ACTIVE }));
 }
 
-TEST_F(MenuTest, ToggleFlipsItemsSixEightAndTAndSurvivesOtherChoices)
+TEST_P(MenuTest, ToggleFlipsItemsSixEightAndTAndSurvivesOtherChoices)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -75,7 +75,7 @@ TEST_F(MenuTest, ToggleFlipsItemsSixEightAndTAndSurvivesOtherChoices)
 	    ACTIVE, CONFIG, ACTIVE, CONFIG, ACTIVE }));
 }
 
-TEST_F(MenuTest, InvalidEntriesShowTheMenuAgainAfterAFreshQuery)
+TEST_P(MenuTest, InvalidEntriesShowTheMenuAgainAfterAFreshQuery)
 {
 	// Each line as typed, line end included.
 	const std::vector<std::string> entries = { "12\n", " 1\n", "00\n",
@@ -95,9 +95,9 @@ TEST_F(MenuTest, InvalidEntriesShowTheMenuAgainAfterAFreshQuery)
 	EXPECT_EQ(world_commands(world), expected);
 }
 
-TEST_F(MenuTest, ItemsThatDoNotApplyDoNothingSilently)
+TEST_P(MenuTest, ItemsThatDoNotApplyDoNothingSilently)
 {
-	world_sim(world, "tarv active Radio3");
+	world_run(world, "tarv active Radio3");
 	start();
 	EXPECT_NEXT(menu_screen("Radio3", false, false, false));
 	for (const char *e : { "2\n", "4\n", "5\n", "8\n", "9\n" }) {
@@ -112,7 +112,7 @@ TEST_F(MenuTest, ItemsThatDoNotApplyDoNothingSilently)
 	EXPECT_EQ(world_commands(world), expected);
 }
 
-TEST_F(MenuTest, AutoDetectAndWriteRelayTheDriversText)
+TEST_P(MenuTest, AutoDetectAndWriteRelayTheDriversText)
 {
 	struct Case {
 		const char *choice, *command, *output;
@@ -142,7 +142,7 @@ TEST_F(MenuTest, AutoDetectAndWriteRelayTheDriversText)
 	EXPECT_EQ(world_commands(world), expected);
 }
 
-TEST_F(MenuTest, EndOfInputAtTheMenuLeavesWithZero)
+TEST_P(MenuTest, EndOfInputAtTheMenuLeavesWithZero)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -152,7 +152,7 @@ TEST_F(MenuTest, EndOfInputAtTheMenuLeavesWithZero)
 	EXPECT_EQ(world_stderr(world), "");
 }
 
-TEST_F(MenuTest, ALongChoiceLineIsCutAndItsRestReadNext)
+TEST_P(MenuTest, ALongChoiceLineIsCutAndItsRestReadNext)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -164,20 +164,7 @@ TEST_F(MenuTest, ALongChoiceLineIsCutAndItsRestReadNext)
 	EXPECT_EQ(pty_rest(pty), "");
 }
 
-TEST_F(MenuTest, EnterCutsARelayShortAndIsConsumed)
-{
-	world.faults = "tarv tune menu-support 2=silent";
-	start();
-	EXPECT_NEXT(sample_menu());
-	send("P\n");
-	pty_drain(pty, 300);
-	EXPECT_EQ(pty_rest(pty), "");	// still waiting on the silent command
-	send("\n");
-	EXPECT_NEXT(sample_menu());
-	leave();
-}
-
-TEST_F(MenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
+TEST_P(MenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -193,74 +180,4 @@ TEST_F(MenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
 	EXPECT_EQ(got, want);
 }
 
-TEST_F(MenuTest, TheRestOfAVeryLongLineEndsTheNextRelay)
-{
-	world.faults = "tarv tune menu-support 2=endless";
-	start();
-	EXPECT_NEXT(sample_menu());
-	send("P\n");
-	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
-	// The relay takes 255 characters; the rest, line end included, ends the
-	// relay of the active device at once, so its line is missing.
-	send(std::string(300, 'y') + "\n");
-	// The meter may be cut anywhere in its line; after it come the empty
-	// line and the menu, without the active device's line.
-	size_t cut = pty.cursor;
-	ASSERT_TRUE(pty_expect(pty, sample_menu().substr(
-	    std::string("\nActive Tarv device is [radio1]").size())));
-	EXPECT_EQ(pty.screen.find("Active", cut), std::string::npos) << pty.screen;
-	EXPECT_EQ(pty_rest(pty), "");
-	leave();
-}
-
-TEST_F(MenuTest, OutputWithoutALineFeedIsCopiedUnchanged)
-{
-	world.faults = "tarv active=nolf";
-	start();
-	EXPECT_NEXT("\noutput without a line feed1) Select Tarv device\n");
-	leave();
-}
-
-// Configuration replies: accepted ones give the menu they describe,
-// the others end the program with 255.
-TEST_F(MenuTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
-{
-	struct Case {
-		const char *fault;
-		int status;	// -1: accepted, the menu shows
-		bool rx, ctcss;
-		const char *stderr_text;
-	};
-	const Case cases[] = {
-		{ "reply:1,1,0 extra", -1, true, true, "" },
-		{ "reply: 1, 0,3", -1, true, false, "" },
-		{ "reply:0,-7,+2", -1, false, true, "" },
-		{ "reply:1,0", 255, false, false, "Error parsing device parameters\n" },
-		{ "reply:1 ,0,0", 255, false, false, "Error parsing device parameters\n" },
-		{ "reply:99999999999,0,0", 255, false, false, "Error parsing device parameters\n" },
-		{ "nul", 255, false, false, "Error parsing device parameters\n" },
-		{ "empty", 255, false, false, "" },
-		{ "none", 255, false, false, "" },
-	};
-	for (const auto &c : cases) {
-		SCOPED_TRACE(c.fault);
-		SimWorld w;
-		ASSERT_TRUE(world_init(w));
-		w.faults = "tarv tune menu-support 0=" + std::string(c.fault);
-		PtySession p;
-		ASSERT_TRUE(pty_start(p, { TARV_MENU_SIM_BIN }, world_env(w),
-		    w.dir + "/stderr"));
-		if (c.status == -1) {
-			EXPECT_TRUE(pty_next_is(p, menu_screen("radio1", c.rx,
-			    c.ctcss, false))) << p.screen;
-			pty_send(p, "0\n");
-			EXPECT_EQ(pty_wait_exit(p), 0);
-		} else {
-			EXPECT_EQ(pty_wait_exit(p), c.status);
-			EXPECT_EQ(p.screen, "");
-		}
-		EXPECT_EQ(world_stderr(w), c.stderr_text);
-		pty_close(p);
-		world_remove(w);
-	}
-}
+INSTANTIATE_BACKENDS(MenuTest);

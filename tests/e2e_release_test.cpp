@@ -1,7 +1,7 @@
 // The installed program itself, with the simulator placed at its fixed
 // server path in a private mount namespace.
 #include "proc_watch.h"
-#include "sim_world.h"
+#include "world.h"
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -33,7 +33,7 @@ static std::vector<std::string> in_namespace(const std::string &sim)
 	return { "/usr/bin/unshare", "-m", "/bin/sh", "-c", script };
 }
 
-TEST_F(MenuTest, TheReleaseBinaryRunsTheServerAtItsFixedPath)
+TEST_F(SimTest, TheReleaseBinaryRunsTheServerAtItsFixedPath)
 {
 	std::string why = namespace_refused();
 	if (!why.empty())
@@ -50,7 +50,7 @@ TEST_F(MenuTest, TheReleaseBinaryRunsTheServerAtItsFixedPath)
 	EXPECT_EQ(world_stderr(world), "");
 }
 
-TEST_F(MenuTest, AMissingServerEndsWith255AndPrintsNothing)
+TEST_F(SimTest, AMissingServerEndsWith255AndPrintsNothing)
 {
 	std::string why = namespace_refused();
 	if (!why.empty())

@@ -1,9 +1,9 @@
 // One full session, every menu item once, under valgrind's memcheck.
-#include "sim_world.h"
+#include "world.h"
 
 #include <string>
 
-TEST_F(MenuTest, EveryItemOnceUnderMemcheckHasNoErrorsAndNoLeaks)
+TEST_F(SimTest, EveryItemOnceUnderMemcheckHasNoErrorsAndNoLeaks)
 {
 #ifndef TARV_VALGRIND
 	GTEST_SKIP() << "valgrind is not installed, or this build is sanitized";

@@ -1,0 +1,255 @@
+// The real server behind the Asterisk tier: namespace, mounts and daemon.
+#include "asterisk_server.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+// The server is installed under ROOT as if at PREFIX; the namespace shows
+// it there. A build without the tier has no ROOT.
+#ifndef TARV_ASTERISK_ROOT
+#define TARV_ASTERISK_ROOT ""
+#define TARV_ASTERISK_MODULES ""
+#endif
+static const char root_dir[] = TARV_ASTERISK_ROOT;
+static const char prefix[] = TARV_ASTERISK_PREFIX;
+static const char module_dir[] = TARV_ASTERISK_MODULES;
+
+static const char server[] = "/usr/sbin/asterisk";
+
+const char asterisk_socket_path[] = TARV_ASTERISK_PREFIX "/var/run/asterisk/asterisk.ctl";
+
+static std::string var_dir()
+{
+	return std::string(prefix) + "/var";
+}
+
+std::string asterisk_refused()
+{
+	struct stat st;
+
+	if (root_dir[0] == '\0')
+		return "this build has no Asterisk tier";
+	if (geteuid() != 0)
+		return "the Asterisk tier needs root for its mount namespaces";
+	if (stat((std::string(root_dir) + prefix + "/sbin/asterisk").c_str(), &st) != 0)
+		return "the built server is missing under " + std::string(root_dir);
+	if (strpbrk(root_dir, ",:") != nullptr)
+		return "the build folder's path holds ',' or ':', which overlay mounts cannot take";
+	return "";
+}
+
+static std::string failed(const std::string &what)
+{
+	return what + ": " + strerror(errno);
+}
+
+// A private mount namespace, entered once: the kernel undoes every mount in
+// it when the process ends, however it ends.
+static bool enter_namespace(std::string &why)
+{
+	static bool entered;
+	std::string opt = "lowerdir=" + std::string(root_dir) + "/opt:/opt";
+	std::string sbin = "lowerdir=" + std::string(root_dir) + prefix + "/sbin:/usr/sbin";
+
+	if (entered)
+		return true;
+	if (unshare(CLONE_NEWNS) == -1) {
+		why = failed("unshare(CLONE_NEWNS)");
+		return false;
+	}
+	entered = true;
+	if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == -1) {
+		why = failed("making / private");
+		return false;
+	}
+	// Read-only overlays: the build tree's server shows at its compiled-in
+	// prefix and at /usr/sbin/asterisk, over whatever the machine has.
+	if (mount("overlay", "/opt", "overlay", MS_RDONLY, opt.c_str()) == -1) {
+		why = failed("overlay on /opt");
+		return false;
+	}
+	if (mount("overlay", "/usr/sbin", "overlay", MS_RDONLY, sbin.c_str()) == -1) {
+		why = failed("overlay on /usr/sbin");
+		return false;
+	}
+	return true;
+}
+
+static bool write_file(const std::string &path, const std::string &text)
+{
+	std::ofstream f(path, std::ios::binary | std::ios::trunc);
+
+	f << text;
+	return static_cast<bool>(f.flush());
+}
+
+bool asterisk_prepare(AsteriskServer &s, const std::string &dir, std::string &why)
+{
+	static const char *const folders[] = { "run", "log", "lib", "spool", "cache" };
+	std::string var = var_dir();
+
+	s.dir = dir;
+	if (!enter_namespace(why))
+		return false;
+	if (mount("tmpfs", var.c_str(), "tmpfs", 0, "mode=755") == -1) {
+		why = failed("tmpfs on " + var);
+		return false;
+	}
+	s.mounted = true;
+	for (const char *f : folders) {
+		std::string d = var + "/" + f;
+
+		if ((mkdir(d.c_str(), 0755) == -1) ||
+		    mkdir((d + "/asterisk").c_str(), 0755) == -1) {
+			why = failed("mkdir " + d);
+			return false;
+		}
+	}
+	if (!write_file(dir + "/asterisk.conf", "[directories]\nastetcdir => " + dir +
+	    "\nastmoddir => " + module_dir + "\n[options]\n") ||
+	    !write_file(dir + "/logger.conf", "[general]\n[logfiles]\n")) {
+		why = "cannot write the configuration in " + dir;
+		return false;
+	}
+	return true;
+}
+
+static long now_ms()
+{
+	struct timespec ts;
+
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+static void sleep_ms(int ms)
+{
+	struct timespec ts = { 0, ms * 1000000L };
+
+	nanosleep(&ts, nullptr);
+}
+
+std::string asterisk_rx(const std::string &command)
+{
+	std::string out;
+	int fds[2];
+	pid_t pid;
+	char buf[4096];
+	ssize_t n;
+
+	if (pipe2(fds, O_CLOEXEC) == -1)
+		return "asterisk_rx: pipe failed";
+	switch (pid = fork()) {
+	case -1:
+		close(fds[0]);
+		close(fds[1]);
+		return "asterisk_rx: fork failed";
+	case 0:
+		dup2(fds[1], STDOUT_FILENO);
+		dup2(fds[1], STDERR_FILENO);
+		execl(server, "asterisk", "-rx", command.c_str(), (char *)nullptr);
+		_exit(127);
+	default:
+		break;
+	}
+	close(fds[1]);
+	while ((n = read(fds[0], buf, sizeof(buf))) > 0 || (n == -1 && errno == EINTR))
+		if (n > 0)
+			out.append(buf, (size_t)n);
+	close(fds[0]);
+	while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
+		// wait again
+	}
+	return out;
+}
+
+bool asterisk_boot(AsteriskServer &s, bool driver_loaded, std::string &why)
+{
+	std::string conf = s.dir + "/asterisk.conf", log = s.dir + "/daemon.log";
+	std::string modules = "[modules]\nautoload = no\n";
+
+	if (driver_loaded)
+		modules += "load => tarv_test_driver.so\n";
+	if (!write_file(s.dir + "/modules.conf", modules)) {
+		why = "cannot write modules.conf";
+		return false;
+	}
+	switch (s.pid = fork()) {
+	case -1:
+		why = failed("fork");
+		return false;
+	case 0: {
+		int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+		int in = open("/dev/null", O_RDONLY);
+
+		// Should the test die, its daemon dies with it.
+		prctl(PR_SET_PDEATHSIG, SIGKILL);
+		if (out == -1 || in == -1 || dup2(in, STDIN_FILENO) == -1 ||
+		    dup2(out, STDOUT_FILENO) == -1 || dup2(out, STDERR_FILENO) == -1)
+			_exit(126);
+		execl(server, "asterisk", "-f", "-C", conf.c_str(), (char *)nullptr);
+		_exit(127);
+	}
+	default:
+		break;
+	}
+	for (long end = now_ms() + 20000; now_ms() < end; sleep_ms(10)) {
+		if (waitpid(s.pid, nullptr, WNOHANG) == s.pid) {
+			s.pid = -1;
+			why = "the daemon ended at start:\n" + asterisk_daemon_log(s);
+			return false;
+		}
+		if (asterisk_rx("core waitfullybooted").find("fully booted") !=
+		    std::string::npos)
+			return true;
+	}
+	why = "the daemon did not boot within 20 s:\n" + asterisk_daemon_log(s);
+	asterisk_halt(s);
+	return false;
+}
+
+void asterisk_halt(AsteriskServer &s)
+{
+	if (s.pid <= 0)
+		return;
+	asterisk_rx("core stop now");
+	for (long end = now_ms() + 10000; now_ms() < end; sleep_ms(10))
+		if (waitpid(s.pid, nullptr, WNOHANG) == s.pid) {
+			s.pid = -1;
+			return;
+		}
+	kill(s.pid, SIGKILL);
+	while (waitpid(s.pid, nullptr, 0) == -1 && errno == EINTR) {
+		// wait again
+	}
+	s.pid = -1;
+}
+
+void asterisk_release(AsteriskServer &s)
+{
+	asterisk_halt(s);
+	if (s.mounted)
+		umount2(var_dir().c_str(), MNT_DETACH);
+	s.mounted = false;
+}
+
+std::string asterisk_daemon_log(const AsteriskServer &s)
+{
+	std::ifstream f(s.dir + "/daemon.log", std::ios::binary);
+	std::stringstream ss;
+
+	ss << f.rdbuf();
+	return ss.str();
+}

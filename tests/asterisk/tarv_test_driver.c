@@ -1,0 +1,178 @@
+/* A test stand-in for the tarv driver inside a real Asterisk: the tarv
+ * console commands, answered from the simulator's sample devices in memory,
+ * plus "tarv test ..." commands with which tests set the scene and read
+ * back the command texts that reached the server. */
+#include "asterisk.h"
+
+#include "asterisk/cli.h"
+#include "asterisk/lock.h"
+#include "asterisk/module.h"
+#include "asterisk/utils.h"
+
+#include <poll.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "driver_model.h"
+
+enum { LOG_MAX = 4096, LOG_TEXT = 256, COMMAND_SIZE = 512 };
+
+AST_MUTEX_DEFINE_STATIC(state_lock);
+static struct DriverState state;
+static char received[LOG_MAX][LOG_TEXT];	/* command texts since the reset */
+static int received_count;
+static int display_updates = -1;
+static int stall_ms;
+static int streaming;			/* handlers playing slow output now */
+
+static void print_console(void *ctx, const char *text)
+{
+	ast_cli(*(int *)ctx, "%s", text);
+}
+
+/* Waits ms; non-zero once the console has hung up, so a stream stops. */
+static int pause_console(void *ctx, int ms)
+{
+	struct pollfd p = { *(int *)ctx, POLLRDHUP, 0 };
+
+	if (poll(&p, 1, ms) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)))
+		return 1;
+	return 0;
+}
+
+/* The words of the command as one text, as the console sent them. */
+static void join_words(const struct ast_cli_args *a, char *buf, size_t size)
+{
+	size_t len = 0;
+
+	buf[0] = '\0';
+	for (int i = 0; i < a->argc && len < size; i++)
+		len += (size_t)snprintf(buf + len, size - len, "%s%s", i ? " " : "",
+		    a->argv[i]);
+}
+
+/* Answers one tarv command through the shared driver model. */
+static char *answer(const struct ast_cli_args *a)
+{
+	char command[COMMAND_SIZE];
+	struct DriverSlow slow;
+	int fd = a->fd;
+	struct DriverIo io = { print_console, pause_console, &fd, 1, -1, 0 };
+
+	join_words(a, command, sizeof(command));
+	ast_mutex_lock(&state_lock);
+	if (received_count < LOG_MAX)
+		ast_copy_string(received[received_count++], command, LOG_TEXT);
+	io.display_updates = display_updates;
+	io.stall_ms = stall_ms;
+	driver_answer(&state, command, &io, &slow);
+	if (slow.kind != SLOW_NONE)
+		streaming++;
+	ast_mutex_unlock(&state_lock);
+
+	if (slow.kind != SLOW_NONE) {
+		driver_play_slow(&slow, &io);
+		ast_mutex_lock(&state_lock);
+		streaming--;
+		ast_mutex_unlock(&state_lock);
+	}
+	return CLI_SUCCESS;
+}
+
+static char *handle_tune(struct ast_cli_entry *e, int cmd, struct ast_cli_args *a)
+{
+	switch (cmd) {
+	case CLI_INIT:
+		e->command = "tarv tune menu-support";
+		e->usage = "Usage: tarv tune menu-support <request>\n";
+		return NULL;
+	case CLI_GENERATE:
+		return NULL;
+	}
+	if (a->argc != 4)
+		return CLI_SHOWUSAGE;
+	return answer(a);
+}
+
+static char *handle_active(struct ast_cli_entry *e, int cmd, struct ast_cli_args *a)
+{
+	switch (cmd) {
+	case CLI_INIT:
+		e->command = "tarv active";
+		e->usage = "Usage: tarv active [device]\n";
+		return NULL;
+	case CLI_GENERATE:
+		return NULL;
+	}
+	if (a->argc > 3)
+		return CLI_SHOWUSAGE;
+	return answer(a);
+}
+
+static void reset_state(void)
+{
+	state = driver_sample;
+	received_count = 0;
+	display_updates = -1;
+	stall_ms = 0;
+}
+
+/* tarv test reset | log [clear] | streams | meter N | stall MS */
+static char *handle_test(struct ast_cli_entry *e, int cmd, struct ast_cli_args *a)
+{
+	const char *what;
+
+	switch (cmd) {
+	case CLI_INIT:
+		e->command = "tarv test";
+		e->usage = "Usage: tarv test reset|log [clear]|streams|meter N|stall MS\n";
+		return NULL;
+	case CLI_GENERATE:
+		return NULL;
+	}
+	if (a->argc < 3)
+		return CLI_SHOWUSAGE;
+	what = a->argv[2];
+	ast_mutex_lock(&state_lock);
+	if (a->argc == 3 && strcmp(what, "reset") == 0) {
+		reset_state();
+	} else if (a->argc == 4 && strcmp(what, "log") == 0 &&
+	    strcmp(a->argv[3], "clear") == 0) {
+		received_count = 0;
+	} else if (a->argc == 3 && strcmp(what, "log") == 0) {
+		for (int i = 0; i < received_count; i++)
+			ast_cli(a->fd, "[%s]\n", received[i]);
+	} else if (a->argc == 3 && strcmp(what, "streams") == 0) {
+		ast_cli(a->fd, "%d\n", streaming);
+	} else if (a->argc == 4 && strcmp(what, "meter") == 0) {
+		display_updates = atoi(a->argv[3]);
+	} else if (a->argc == 4 && strcmp(what, "stall") == 0) {
+		stall_ms = atoi(a->argv[3]);
+	} else {
+		ast_mutex_unlock(&state_lock);
+		return CLI_SHOWUSAGE;
+	}
+	ast_mutex_unlock(&state_lock);
+	return CLI_SUCCESS;
+}
+
+static struct ast_cli_entry tarv_cli[] = {
+	AST_CLI_DEFINE(handle_tune, "Tune the active Tarv device"),
+	AST_CLI_DEFINE(handle_active, "Show or change the active Tarv device"),
+	AST_CLI_DEFINE(handle_test, "Test-only: reset, command log, stream count"),
+};
+
+static int load_module(void)
+{
+	reset_state();
+	if (ast_cli_register_multiple(tarv_cli, ARRAY_LEN(tarv_cli)))
+		return AST_MODULE_LOAD_DECLINE;
+	return AST_MODULE_LOAD_SUCCESS;
+}
+
+static int unload_module(void)
+{
+	return ast_cli_unregister_multiple(tarv_cli, ARRAY_LEN(tarv_cli));
+}
+
+AST_MODULE_INFO_STANDARD(ASTERISK_GPL_KEY, "Tarv driver stand-in for tests");

@@ -1,0 +1,161 @@
+// The simulator's misbehaviour through a terminal: replies no driver gives
+// on its own, silent and endless commands, odd device lists.
+#include "world.h"
+
+#include <string>
+#include <vector>
+
+using Commands = std::vector<std::string>;
+
+static const std::string CONFIG = "tarv tune menu-support 0";
+static const std::string ACTIVE = "tarv active";
+static const std::string LIST = "tarv tune menu-support 1";
+
+TEST_F(SimTest, EnterCutsARelayShortAndIsConsumed)
+{
+	world.faults = "tarv tune menu-support 2=silent";
+	start();
+	EXPECT_NEXT(sample_menu());
+	send("P\n");
+	pty_drain(pty, 300);
+	EXPECT_EQ(pty_rest(pty), "");	// still waiting on the silent command
+	send("\n");
+	EXPECT_NEXT(sample_menu());
+	leave();
+}
+
+TEST_F(SimTest, TheRestOfAVeryLongLineEndsTheNextRelay)
+{
+	world.faults = "tarv tune menu-support 2=endless";
+	start();
+	EXPECT_NEXT(sample_menu());
+	send("P\n");
+	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
+	// The relay takes 255 characters; the rest, line end included, ends the
+	// relay of the active device at once, so its line is missing.
+	send(std::string(300, 'y') + "\n");
+	// The meter may be cut anywhere in its line; after it come the empty
+	// line and the menu, without the active device's line.
+	size_t cut = pty.cursor;
+	ASSERT_TRUE(pty_expect(pty, sample_menu().substr(
+	    std::string("\nActive Tarv device is [radio1]").size())));
+	EXPECT_EQ(pty.screen.find("Active", cut), std::string::npos) << pty.screen;
+	EXPECT_EQ(pty_rest(pty), "");
+	leave();
+}
+
+TEST_F(SimTest, OutputWithoutALineFeedIsCopiedUnchanged)
+{
+	world.faults = "tarv active=nolf";
+	start();
+	EXPECT_NEXT("\noutput without a line feed1) Select Tarv device\n");
+	leave();
+}
+
+// Configuration replies: accepted ones give the menu they describe,
+// the others end the program with 255.
+TEST_F(SimTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
+{
+	struct Case {
+		const char *fault;
+		int status;	// -1: accepted, the menu shows
+		bool rx, ctcss;
+		const char *stderr_text;
+	};
+	const Case cases[] = {
+		{ "reply:1,1,0 extra", -1, true, true, "" },
+		{ "reply: 1, 0,3", -1, true, false, "" },
+		{ "reply:0,-7,+2", -1, false, true, "" },
+		{ "reply:1,0", 255, false, false, "Error parsing device parameters\n" },
+		{ "reply:1 ,0,0", 255, false, false, "Error parsing device parameters\n" },
+		{ "reply:99999999999,0,0", 255, false, false, "Error parsing device parameters\n" },
+		{ "nul", 255, false, false, "Error parsing device parameters\n" },
+		{ "empty", 255, false, false, "" },
+		{ "none", 255, false, false, "" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.fault);
+		World w;
+		ASSERT_TRUE(world_init(w));
+		w.faults = "tarv tune menu-support 0=" + std::string(c.fault);
+		PtySession p;
+		ASSERT_TRUE(pty_start(p, { TARV_MENU_SIM_BIN }, world_env(w),
+		    w.dir + "/stderr"));
+		if (c.status == -1) {
+			EXPECT_TRUE(pty_next_is(p, menu_screen("radio1", c.rx,
+			    c.ctcss, false))) << p.screen;
+			pty_send(p, "0\n");
+			EXPECT_EQ(pty_wait_exit(p), 0);
+		} else {
+			EXPECT_EQ(pty_wait_exit(p), c.status);
+			EXPECT_EQ(p.screen, "");
+		}
+		EXPECT_EQ(world_stderr(w), c.stderr_text);
+		pty_close(p);
+		world_remove(w);
+	}
+}
+
+
+TEST_F(SimTest, EmptyNamesAreListedAndSentAsTheyStand)
+{
+	world.faults = LIST + "=reply:a,,b";
+	start();
+	EXPECT_NEXT(sample_menu());
+	send("1\n");
+	EXPECT_NEXT(selection_screen("radio1", { "", "a", "b" }));
+	send("1\n");
+	EXPECT_NEXT("Tarv device [] not found\n");
+	EXPECT_NEXT(sample_menu());
+	leave();
+	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, ACTIVE,
+	    LIST, "tarv active ", CONFIG, ACTIVE }));
+}
+
+TEST_F(SimTest, ALongNameIsCutTo98CharactersInTheCommand)
+{
+	const std::string name(200, 'n');
+
+	world.faults = LIST + "=reply:" + name;
+	start();
+	EXPECT_NEXT(sample_menu());
+	send("1\n");
+	EXPECT_NEXT(selection_screen("radio1", { name }));
+	send("1\n");
+	EXPECT_NEXT("Tarv device [" + name.substr(0, 98 - 12) + "] not found\n");
+	EXPECT_NEXT(sample_menu());
+	leave();
+	EXPECT_EQ(world_commands(world).at(4), "tarv active " + name.substr(0, 86));
+}
+
+TEST_F(SimTest, ANulFirstListIsAParseErrorAndTheMenuComesBack)
+{
+	world.faults = LIST + "=nul";
+	start();
+	EXPECT_NEXT(sample_menu());
+	send("1\n");
+	EXPECT_NEXT("\nActive Tarv device is [radio1]\n");
+	EXPECT_NEXT(sample_menu());
+	EXPECT_EQ(world_stderr(world), "Error parsing Tarv device information\n");
+	leave();
+}
+
+TEST_F(SimTest, AnEmptyListLineEndsWith255Silently)
+{
+	for (const char *mode : { "empty", "none" }) {
+		SCOPED_TRACE(mode);
+		World w;
+		PtySession p;
+		ASSERT_TRUE(world_init(w));
+		w.faults = LIST + "=" + mode;
+		ASSERT_TRUE(pty_start(p, { TARV_MENU_SIM_BIN }, world_env(w),
+		    w.dir + "/stderr"));
+		ASSERT_TRUE(pty_next_is(p, sample_menu()));
+		pty_send(p, "1\n");
+		EXPECT_EQ(pty_wait_exit(p), 255);
+		EXPECT_EQ(pty_rest(p), "\nActive Tarv device is [radio1]\n");
+		EXPECT_EQ(world_stderr(w), "");
+		pty_close(p);
+		world_remove(w);
+	}
+}

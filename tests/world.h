@@ -1,0 +1,102 @@
+// One test's private server, the simulator or a real Asterisk daemon, in a
+// fresh folder, and the menu started against it on a pseudo-terminal.
+#ifndef TARV_TESTS_WORLD_H
+#define TARV_TESTS_WORLD_H
+
+#include "asterisk/asterisk_server.h"
+#include "pty_session.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+enum Backend { BACKEND_SIM, BACKEND_ASTERISK };
+
+struct World {
+	Backend backend = BACKEND_SIM;
+	std::string dir;
+	std::string faults;			// simulator only: TARV_SIM_FAULTS
+	std::vector<std::string> extra_env;	// simulator only
+	int display_updates = -1;		// the level display's updates; -1: endless
+	bool server_up = true;			// the server runs when the menu starts
+	bool driver_loaded = true;		// the tarv driver is in the server
+	bool served = false;
+	AsteriskServer server;
+};
+
+bool world_init(World &w);
+void world_remove(World &w);
+std::vector<std::string> world_env(const World &w);
+
+// Brings the server up as the world's settings say; once per world.
+void world_serve(World &w);
+
+// Runs one command outside the record of commands, to set the scene.
+void world_run(World &w, const std::string &command);
+
+// Stops the server in the middle of a session.
+void world_stop_server(World &w);
+
+// The server's control socket, as its "Unable to connect" message names it.
+std::string world_socket(const World &w);
+
+// The menu program this world runs: the release binary for a real server.
+std::string world_menu_bin(const World &w);
+
+// The command texts the server received, in order; for the simulator an
+// argument vector that is not exactly "asterisk", "-rx", TEXT shows as
+// "BAD ARGV: ...".
+std::vector<std::string> world_commands(World &w);
+
+std::string world_stderr(const World &w);
+std::string read_file(const std::string &path);
+
+// The screen that every pass of the main loop shows.
+std::string menu_screen(const std::string &active, bool rx, bool ctcss,
+    bool tone);
+
+// The selection screen of item 1, for the given listing.
+std::string selection_screen(const std::string &active,
+    const std::vector<std::string> &names);
+
+// The menu of the sample's active device, radio1, with the tone off.
+const std::string &sample_menu();
+
+// Fixture: a world, and the menu on a terminal.
+class WorldTest : public ::testing::Test {
+protected:
+	World world;
+	PtySession pty;
+
+	virtual Backend backend() const { return BACKEND_SIM; }
+	void SetUp() override;
+	void TearDown() override;
+	// Serves the world and starts the given program (the world's menu by default).
+	void start(const std::vector<std::string> &argv = {});
+	// Asserts that the screen goes on with exactly text.
+	void next(const std::string &text, int timeout_ms = 10000);
+	void send(const std::string &line) { pty_send(pty, line); }
+	int exit_status(int timeout_ms = 10000) { return pty_wait_exit(pty, timeout_ms); }
+	// Chooses 0 and expects the program to end with status 0.
+	void leave();
+};
+
+// Cases that need the simulator: its faults, its environment, its binary.
+class SimTest : public WorldTest {};
+
+// Cases that run against every server this test program has.
+class MenuTest : public WorldTest, public ::testing::WithParamInterface<Backend> {
+protected:
+	Backend backend() const override { return GetParam(); }
+};
+
+// The servers of this test program: the simulator, or the real one.
+const std::vector<Backend> &test_backends();
+std::string backend_name(const ::testing::TestParamInfo<Backend> &info);
+
+#define INSTANTIATE_BACKENDS(suite) INSTANTIATE_TEST_SUITE_P(On, suite, \
+	::testing::ValuesIn(test_backends()), backend_name)
+
+#define EXPECT_NEXT(text) ASSERT_NO_FATAL_FAILURE(next(text))
+
+#endif

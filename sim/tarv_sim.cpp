@@ -264,6 +264,23 @@ static int pause_ms(void *ctx, int ms)
 	return 0;
 }
 
+// The command as the console hands it to a handler: its words joined by
+// single blanks, so "tarv active " is "tarv active".
+static const char *console_words(const char *command, char *buf, size_t size)
+{
+	size_t len = 0;
+
+	for (const char *p = command; *p != '\0' && len + 1 < size; p++) {
+		if (*p == ' ' && (len == 0 || buf[len - 1] == ' '))
+			continue;
+		buf[len++] = *p;
+	}
+	if (len > 0 && buf[len - 1] == ' ')
+		len--;
+	buf[len] = '\0';
+	return buf;
+}
+
 enum ServerState { SERVER_UP, SERVER_DOWN, SERVER_NO_DRIVER };
 
 // What the file beside the state says of the server: "down" (not running),
@@ -357,7 +374,7 @@ static int run_fault(const char *mode)
 
 int main(int argc, char **argv)
 {
-	char path[PATH_SIZE], fault[4096];
+	char path[PATH_SIZE], fault[4096], words[4096];
 	struct DriverState s;
 	struct DriverSlow slow;
 	const char *command, *mode;
@@ -396,7 +413,8 @@ int main(int argc, char **argv)
 
 	lock = lock_state(path);
 	load_state(path, &s);
-	changed = driver_answer(&s, command, sim_io(), &slow);
+	changed = driver_answer(&s, console_words(command, words, sizeof(words)),
+	    sim_io(), &slow);
 	if (changed == -1)
 		no_such_command(command);
 	if (changed == 1)

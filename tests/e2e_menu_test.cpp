@@ -180,4 +180,58 @@ TEST_P(MenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
 	EXPECT_EQ(got, want);
 }
 
+// What the console says when its server is gone, as the menu reads it.
+static std::string unable_to_connect(const World &w)
+{
+	return "Unable to connect to remote asterisk (does " + world_socket(w) +
+	    " exist?)";
+}
+
+TEST_P(MenuTest, AServerThatIsNotRunningEndsWith255)
+{
+	world.server_up = false;
+	start();
+	EXPECT_EQ(exit_status(), 255);
+	EXPECT_EQ(pty.screen, "");
+	EXPECT_EQ(world_stderr(world), "Error parsing device parameters\n");
+}
+
+TEST_P(MenuTest, AServerWithoutTheDriverEndsWith255)
+{
+	world.driver_loaded = false;
+	start();
+	EXPECT_EQ(exit_status(), 255);
+	EXPECT_EQ(pty.screen, "");
+	EXPECT_EQ(world_stderr(world), "Error parsing device parameters\n");
+}
+
+// The server stops while the menu waits: the next command's relay shows the
+// console's complaint, and the configuration query after it ends the program.
+TEST_P(MenuTest, AServerStoppedAtTheMenuEndsTheNextPassWith255)
+{
+	start();
+	EXPECT_NEXT(sample_menu());
+	world_stop_server(world);
+	send("p\n");
+	EXPECT_NEXT(unable_to_connect(world) + "\n");
+	EXPECT_EQ(exit_status(), 255);
+	EXPECT_EQ(pty_rest(pty), "");
+	EXPECT_EQ(world_stderr(world), "Error parsing device parameters\n");
+}
+
+TEST_P(MenuTest, AServerStoppedInsideALevelDialogEndsTheNextPassWith255)
+{
+	start();
+	EXPECT_NEXT(sample_menu());
+	send("5\n");
+	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n"
+	    "Enter new Squelch setting (0-999, or C/R for none): ");
+	world_stop_server(world);
+	send("250\n");
+	EXPECT_NEXT(unable_to_connect(world) + "\n");
+	EXPECT_EQ(exit_status(), 255);
+	EXPECT_EQ(pty_rest(pty), "");
+	EXPECT_EQ(world_stderr(world), "Error parsing device parameters\n");
+}
+
 INSTANTIATE_BACKENDS(MenuTest);

@@ -141,7 +141,7 @@ static std::vector<std::string> asterisk_commands()
 	return commands;
 }
 
-std::vector<std::string> world_commands(World &w)
+std::vector<std::string> world_commands(const World &w)
 {
 	if (w.backend == BACKEND_ASTERISK)
 		return asterisk_commands();

@@ -46,7 +46,7 @@ std::string world_menu_bin(const World &w);
 // The command texts the server received, in order; for the simulator an
 // argument vector that is not exactly "asterisk", "-rx", TEXT shows as
 // "BAD ARGV: ...".
-std::vector<std::string> world_commands(World &w);
+std::vector<std::string> world_commands(const World &w);
 
 std::string world_stderr(const World &w);
 std::string read_file(const std::string &path);

@@ -39,6 +39,7 @@ std::string asterisk_refused()
 {
 	struct stat st;
 
+	// cppcheck-suppress knownConditionTrueFalse ; the tier's build sets it
 	if (root_dir[0] == '\0')
 		return "this build has no Asterisk tier";
 	if (geteuid() != 0)

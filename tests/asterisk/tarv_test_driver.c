@@ -11,7 +11,9 @@
 
 #include <poll.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include "driver_model.h"
 
@@ -117,7 +119,32 @@ static void reset_state(void)
 	stall_ms = 0;
 }
 
-/* tarv test reset | log [clear] | streams | meter N | stall MS */
+/* N bytes of output in lines of 64, for measuring what relaying costs. */
+static void print_bytes(int fd, int n)
+{
+	char line[65];
+
+	memset(line, 'x', 63);
+	line[63] = '\n';
+	line[64] = '\0';
+	for (; n >= 64; n -= 64)
+		ast_cli(fd, "%s", line);
+	if (n > 0)
+		ast_cli(fd, "%.*s", n, line + 64 - n);
+}
+
+/* After a pause that lets the console settle, the monotonic clock in
+ * nanoseconds, so a reader on this machine can tell how late it arrived. */
+static void print_stamp(int fd)
+{
+	struct timespec ts;
+
+	pause_console(&fd, 20);
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	ast_cli(fd, "%lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+}
+
+/* tarv test reset | log [clear] | streams | meter N | stall MS | bytes N | stamp */
 static char *handle_test(struct ast_cli_entry *e, int cmd, struct ast_cli_args *a)
 {
 	const char *what;
@@ -125,7 +152,7 @@ static char *handle_test(struct ast_cli_entry *e, int cmd, struct ast_cli_args *
 	switch (cmd) {
 	case CLI_INIT:
 		e->command = "tarv test";
-		e->usage = "Usage: tarv test reset|log [clear]|streams|meter N|stall MS\n";
+		e->usage = "Usage: tarv test reset|log [clear]|streams|meter N|stall MS|bytes N|stamp\n";
 		return NULL;
 	case CLI_GENERATE:
 		return NULL;
@@ -148,6 +175,14 @@ static char *handle_test(struct ast_cli_entry *e, int cmd, struct ast_cli_args *
 		display_updates = atoi(a->argv[3]);
 	} else if (a->argc == 4 && strcmp(what, "stall") == 0) {
 		stall_ms = atoi(a->argv[3]);
+	} else if (a->argc == 4 && strcmp(what, "bytes") == 0) {
+		ast_mutex_unlock(&state_lock);
+		print_bytes(a->fd, atoi(a->argv[3]));
+		return CLI_SUCCESS;
+	} else if (a->argc == 3 && strcmp(what, "stamp") == 0) {
+		ast_mutex_unlock(&state_lock);
+		print_stamp(a->fd);
+		return CLI_SUCCESS;
 	} else {
 		ast_mutex_unlock(&state_lock);
 		return CLI_SHOWUSAGE;

@@ -2,6 +2,8 @@
 // output and standard error joined into one pipe, and the reaper of children.
 #include "cli_launch.h"
 
+#include "sys_message.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -28,24 +30,46 @@ static int move_fd(int fd, int target)
 	return dup2(fd, target);
 }
 
+// Tells why the server could not be run, on the standard error the program
+// had, not into the pipe, which must carry nothing then.
+static void report_exec_failure(int err_fd)
+{
+	char text[512];
+	int saved = errno, n;
+
+	if (err_fd == -1)
+		return;
+	n = snprintf(text, sizeof(text), "Error: cannot run %s: %s\n",
+	    tarv_server_path, strerror(saved));
+	if (n > 0 && write(err_fd, text, (size_t)n < sizeof(text) ?
+	    (size_t)n : sizeof(text) - 1) == -1) {
+		// nowhere left to tell it
+	}
+	errno = saved;
+}
+
 // The child's side of a command: never returns.
 static void run_child(int read_end, int write_end, int null_fd,
     const char *command)
 {
+	// Close-on-exec, so the server still inherits only 0, 1 and 2.
+	int err_fd = fcntl(fileno(stderr), F_DUPFD_CLOEXEC, 3);
+
 	close(read_end);
 	if (move_fd(null_fd, fileno(stdin)) == -1) {
-		perror("Error: cannot dup2() stdin");
+		sys_message("Error: cannot dup2() stdin");
 		_exit(0);
 	}
 	if (move_fd(write_end, fileno(stdout)) == -1) {
-		perror("Error: cannot dup2() stdout");
+		sys_message("Error: cannot dup2() stdout");
 		_exit(0);
 	}
 	if (move_fd(write_end, fileno(stderr)) == -1) {
-		perror("Error: cannot dup2() stderr");
+		sys_message("Error: cannot dup2() stderr");
 		_exit(0);
 	}
 	execl(tarv_server_path, "asterisk", "-rx", command, (char *)NULL);
+	report_exec_failure(err_fd);
 	// _exit, not exit: exit would flush our copy of the parent's stdout
 	// buffer into the pipe, and the parent would read its own output back.
 	_exit(0);
@@ -57,17 +81,17 @@ int run_cli_command(const char *command)
 
 	// Close-on-exec everywhere: the server inherits only 0, 1 and 2.
 	if (pipe2(fds, O_CLOEXEC) == -1) {
-		perror("Error: cannot open pipe");
+		sys_message("Error: cannot open pipe");
 		return -1;
 	}
 	if (fcntl(fds[0], F_SETFL, O_NONBLOCK) == -1) {
-		perror("Error: cannot set pipe to NONBLOCK");
+		sys_message("Error: cannot set pipe to NONBLOCK");
 		close_keep_errno(fds[0]);
 		close_keep_errno(fds[1]);
 		return -1;
 	}
 	if ((null_fd = open("/dev/null", O_RDWR | O_CLOEXEC)) == -1) {
-		perror("Error: cannot open /dev/null");
+		sys_message("Error: cannot open /dev/null");
 		close_keep_errno(fds[0]);
 		close_keep_errno(fds[1]);
 		return -1;
@@ -77,7 +101,7 @@ int run_cli_command(const char *command)
 
 	switch (fork()) {
 	case -1:
-		perror("Error: cannot fork");
+		sys_message("Error: cannot fork");
 		close_keep_errno(fds[0]);
 		close_keep_errno(fds[1]);
 		close_keep_errno(null_fd);

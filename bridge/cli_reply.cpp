@@ -2,6 +2,7 @@
 #include "cli_reply.h"
 
 #include "cli_launch.h"
+#include "sys_message.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -89,13 +90,13 @@ int relay_cli_command(const char *command)
 	char c;
 
 	if ((fd = run_cli_command(command)) == -1) {
-		perror("Error getting response from Asterisk");
+		sys_message("Error getting response from Asterisk");
 		return -1;
 	}
 	for (;;) {
 		int w = wait_readable(STDIN_FILENO, fd, &ready);
 		if (w == -1) {
-			perror("Error processing response from Asterisk");
+			sys_message("Error processing response from Asterisk");
 			return close_and_return(fd, -1);
 		}
 		if (w == 0)

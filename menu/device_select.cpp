@@ -1,5 +1,6 @@
 // Device selection: list the driver's devices, sorted and numbered, and make one active.
 #include "menu.h"
+#include "menu_helpers.h"
 
 #include "../bridge/cli_commands.h"
 #include "../bridge/cli_reply.h"
@@ -10,12 +11,15 @@
 enum { SELECTION_BUF_SIZE = 100, SELECTION_READ_LIMIT = 99,
 	ACTIVE_COMMAND_SIZE = 99 };
 
-// Reads the device-list reply; -1 for an empty text, which the menu survives.
+// Reads the device-list reply; -1 for an empty text or one of the
+// console's own complaints, which the menu survives.
 static int query_device_list(char reply[REPLY_BUF_SIZE])
 {
-	query_reply_line(CLI_DEVICE_LIST, reply);
-	if (reply[0] == '\0') {
+	int count = query_reply_line(CLI_DEVICE_LIST, reply);
+
+	if (reply[0] == '\0' || classify_server_answer(reply) != ANSWER_OTHER) {
 		fputs("Error parsing Tarv device information\n", stderr);
+		report_server_reply(reply, count);
 		return -1;
 	}
 	return 0;

@@ -150,3 +150,43 @@ int judge_device_number(const char *line, int count)
 		return DEVICE_ENTRY_ERROR;
 	return (int)number;
 }
+
+enum ServerAnswer classify_server_answer(const char *reply)
+{
+	static const char not_connected[] = "Unable to connect to remote asterisk";
+	static const char no_command[] = "No such command '";
+
+	if (strncmp(reply, not_connected, sizeof(not_connected) - 1) == 0)
+		return ANSWER_NOT_CONNECTED;
+	if (strncmp(reply, no_command, sizeof(no_command) - 1) == 0)
+		return ANSWER_NO_COMMAND;
+	return ANSWER_OTHER;
+}
+
+void excerpt_reply(const char *reply, int count, char out[EXCERPT_BUF_SIZE])
+{
+	static const char hex[] = "0123456789abcdef";
+	int shown = count < EXCERPT_MAX ? count : EXCERPT_MAX;
+	size_t len = 0;
+
+	for (int i = 0; i < shown; i++) {
+		unsigned char c = (unsigned char)reply[i];
+
+		if (c == '\\' || c == '\r' || c == '\n' || c == '\t') {
+			out[len++] = '\\';
+			out[len++] = c == '\r' ? 'r' : c == '\n' ? 'n' : c == '\t' ? 't' : '\\';
+		} else if (c >= 0x20 && c <= 0x7e) {
+			out[len++] = (char)c;
+		} else {
+			out[len++] = '\\';
+			out[len++] = 'x';
+			out[len++] = hex[c >> 4];
+			out[len++] = hex[c & 0xf];
+		}
+	}
+	if (count > shown) {
+		memcpy(out + len, "...", 3);
+		len += 3;
+	}
+	out[len] = '\0';
+}

@@ -52,4 +52,24 @@ void sort_device_table(struct DeviceTable *table);
 // empty line is an error. line NULL (end of input) selects nothing: 0.
 int judge_device_number(const char *line, int count);
 
+// What an answer that is not the one expected says of the server.
+enum ServerAnswer {
+	ANSWER_OTHER,
+	ANSWER_NOT_CONNECTED,	// the console reached no server, or may not use its socket
+	ANSWER_NO_COMMAND	// the server has no such command: no tarv driver
+};
+
+// Tells the remote console's own complaints apart by their start.
+enum ServerAnswer classify_server_answer(const char *reply);
+
+enum {
+	EXCERPT_MAX = 160,			// bytes of a reply shown
+	EXCERPT_BUF_SIZE = EXCERPT_MAX * 4 + 4	// each as \xNN, then "..."
+};
+
+// Writes the first count bytes of reply as one line that cannot drive a
+// terminal: printable ASCII as it is, a backslash doubled, \r \n \t, and
+// every other byte as \xNN. Past EXCERPT_MAX bytes it is cut, ending "...".
+void excerpt_reply(const char *reply, int count, char out[EXCERPT_BUF_SIZE]);
+
 #endif

@@ -1,5 +1,6 @@
 // The level entry dialogs: show a level, read a new one from 0 to 999, send it.
 #include "menu.h"
+#include "menu_helpers.h"
 
 #include "../bridge/cli_commands.h"
 #include "../bridge/cli_reply.h"
@@ -47,13 +48,18 @@ static const struct LevelDialog tx_ctcss = {
 	"Entry Error, Tx CTCSS Modulation Level setting not changed",
 };
 
-// Prompts and judges one entry: a level, LEVEL_NO_VALUE or LEVEL_ENTRY_ERROR.
+// No entry at all: end of input or a read failure. It gives no value, like
+// an empty line, but nobody is there who could want the tone keyed.
+enum { LEVEL_NO_INPUT = -100 };
+
+// Prompts and judges one entry: a level, LEVEL_NO_VALUE, LEVEL_ENTRY_ERROR
+// or LEVEL_NO_INPUT.
 static int read_level(const struct LevelDialog *d)
 {
 	char entry[ENTRY_BUF_SIZE];
+	const char *line = prompt_line(d->prompt, entry, ENTRY_READ_LIMIT);
 
-	return judge_level_entry(prompt_line(d->prompt, entry,
-	    ENTRY_READ_LIMIT));
+	return line == NULL ? LEVEL_NO_INPUT : judge_level_entry(line);
 }
 
 // Relays the command's text with the level appended.
@@ -67,7 +73,8 @@ static int send_level(enum CliCommand command, int level)
 }
 
 // The once-through dialog of items 5, 6 and 8. With the test tone on, the
-// transmit dialogs key the tone even when no new level is given.
+// transmit dialogs key the tone even when an empty line gives no new level,
+// but never at end of input.
 static void run_level_dialog(const struct LevelDialog *d, int tone)
 {
 	int keyed = tone && d->set_tone != CLI_COMMAND_COUNT;
@@ -76,9 +83,9 @@ static void run_level_dialog(const struct LevelDialog *d, int tone)
 	if (relay_cli_command(cli_command_text(d->command)) != 0)
 		return;
 	level = read_level(d);
-	if (level == LEVEL_NO_VALUE) {
+	if (level == LEVEL_NO_VALUE || level == LEVEL_NO_INPUT) {
 		puts(d->unchanged);
-		if (keyed)
+		if (keyed && level == LEVEL_NO_VALUE)
 			relay_cli_command(cli_command_text(d->set_tone));
 	} else if (level == LEVEL_ENTRY_ERROR) {
 		puts(d->entry_error);
@@ -96,7 +103,7 @@ void rx_voice_dialog(void)
 		    relay_cli_command(cli_command_text(rx_voice.command)) != 0)
 			return;
 		level = read_level(&rx_voice);
-		if (level == LEVEL_NO_VALUE) {
+		if (level == LEVEL_NO_VALUE || level == LEVEL_NO_INPUT) {
 			puts(rx_voice.unchanged);
 			return;
 		}

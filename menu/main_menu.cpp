@@ -1,9 +1,11 @@
 // The main loop: configuration query, active device, the menu and one choice per pass.
 #include "menu.h"
+#include "menu_helpers.h"
 
 #include "../bridge/cli_commands.h"
 #include "../bridge/cli_launch.h"
 #include "../bridge/cli_reply.h"
+#include "../bridge/sys_message.h"
 #include "judge.h"
 
 #include <stdio.h>
@@ -14,36 +16,16 @@ enum { CHOICE_BUF_SIZE = 255 };
 
 static const char does_not_apply[] = "Does not apply to this Tarv device configuration";
 
-char *prompt_line(const char *prompt, char *buf, int size)
-{
-	fputs(prompt, stdout);
-	fflush(stdout);
-	return fgets(buf, size, stdin);
-}
-
-void query_reply_line(enum CliCommand command, char reply[REPLY_BUF_SIZE])
-{
-	int fd, count;
-
-	if ((fd = run_cli_command(cli_command_text(command))) == -1) {
-		perror("Error getting data from Asterisk");
-		exit(EXIT_DRIVER_FAILED);
-	}
-	count = read_reply_line(fd, reply);
-	close(fd);
-	if (count <= 0)
-		exit(EXIT_DRIVER_FAILED);
-}
-
 // Asks the driver for the active device's configuration; ends the program
 // when that fails.
 static void query_config(struct DeviceConfig *config)
 {
 	char reply[REPLY_BUF_SIZE];
+	int count = query_reply_line(CLI_CONFIG_QUERY, reply);
 
-	query_reply_line(CLI_CONFIG_QUERY, reply);
 	if (parse_device_config(reply, config) == -1) {
 		fputs("Error parsing device parameters\n", stderr);
+		report_server_reply(reply, count);
 		exit(EXIT_DRIVER_FAILED);
 	}
 }
@@ -147,7 +129,7 @@ void run_main_menu(void)
 	int tone = 0;
 
 	if (install_child_reaper() == -1) {
-		perror("Error: cannot install the child handler");
+		sys_message("Error: cannot install the child handler");
 		exit(EXIT_DRIVER_FAILED);
 	}
 	for (;;) {

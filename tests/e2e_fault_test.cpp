@@ -95,6 +95,20 @@ TEST_F(SimTest, EndOfInputAtEveryLevelPromptIsNoValue)
 	}
 }
 
+// Standard error is a file opened write-only, on which perror cannot reopen
+// its stream, and no descriptor is left for the pipe: both messages about
+// that one failure name its cause.
+TEST_F(SimTest, BothMessagesOfAFailedStartNameTheSameCause)
+{
+	// One descriptor to spare: the loader needs it, the pipe needs two.
+	start({ "/usr/bin/prlimit", "--nofile=4", TARV_MENU_SIM_BIN });
+	EXPECT_EQ(exit_status(), 255);
+	EXPECT_EQ(pty.screen, "");
+	EXPECT_EQ(world_stderr(world), "Error: cannot open pipe: Too many open files\n"
+	    "Error getting data from Asterisk: Too many open files\n");
+	EXPECT_EQ(world_commands(world), std::vector<std::string>{});
+}
+
 TEST_F(SimTest, NulBytesAndMissingLineFeedsPassUnchanged)
 {
 	world.faults = "tarv tune menu-support 0=raw:1,1,0;"
@@ -128,7 +142,8 @@ TEST_F(SimTest, AMegabyteConfigurationReplyIsAParseError)
 	start();
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty.screen, "");
-	EXPECT_EQ(world_stderr(world), "Error parsing device parameters\n");
+	// Its first line, 63 bytes, is the reply.
+	EXPECT_EQ(world_stderr(world), config_parse_error(std::string(63, 'm')));
 	EXPECT_TRUE(session_shrinks_to(pty.pid, 0));
 }
 

@@ -206,6 +206,37 @@ TEST_P(LevelTest, ALongEntryIsReadInPiecesOf98)
 	leave();
 }
 
+// Nobody is at the keyboard any more: the transmitter must not be keyed,
+// whatever the tone setting says. One session per dialog, as each ends.
+TEST_P(MenuTest, EndOfInputAtAToneOnTransmitPromptKeysNothing)
+{
+	const Dialog *dialogs[] = { &tx_voice, &tx_ctcss };
+	Commands expected;
+
+	for (const Dialog *d : dialogs) {
+		SCOPED_TRACE(d->show);
+		start();
+		EXPECT_NEXT(sample_menu());
+		send("t\n");
+		EXPECT_NEXT("Transmit Test Tone/Keying is now Enabled\n");
+		EXPECT_NEXT(TONE_MENU);
+		send(d->item);
+		EXPECT_NEXT(d->present);
+		EXPECT_NEXT(d->prompt);
+		send("\x04");
+		EXPECT_NEXT(d->unchanged);
+		EXPECT_NEXT(TONE_MENU);
+		EXPECT_EQ(exit_status(), 0);
+		EXPECT_EQ(pty_rest(pty), "");
+		pty_close(pty);
+		pty = PtySession();
+		expected.insert(expected.end(), { CONFIG, ACTIVE, CONFIG, ACTIVE,
+		    d->show, CONFIG, ACTIVE });
+	}
+	EXPECT_EQ(world_commands(world), expected);
+	EXPECT_EQ(world_stderr(world), "");
+}
+
 // The receive voice dialog, with a level display of two meter updates.
 class RxVoiceTest : public LevelTest {
 protected:

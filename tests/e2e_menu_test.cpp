@@ -180,33 +180,29 @@ TEST_P(MenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
 	EXPECT_EQ(got, want);
 }
 
-// What the console says when its server is gone, as the menu reads it.
-static std::string unable_to_connect(const World &w)
-{
-	return "Unable to connect to remote asterisk (does " + world_socket(w) +
-	    " exist?)";
-}
-
-TEST_P(MenuTest, AServerThatIsNotRunningEndsWith255)
+TEST_P(MenuTest, AServerThatIsNotRunningEndsWith255AndSaysWhatToDo)
 {
 	world.server_up = false;
 	start();
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty.screen, "");
-	EXPECT_EQ(world_stderr(world), "Error parsing device parameters\n");
+	EXPECT_EQ(world_stderr(world), config_parse_error(unable_to_connect(world),
+	    HINT_NOT_CONNECTED));
 }
 
-TEST_P(MenuTest, AServerWithoutTheDriverEndsWith255)
+TEST_P(MenuTest, AServerWithoutTheDriverEndsWith255AndSaysSo)
 {
 	world.driver_loaded = false;
 	start();
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty.screen, "");
-	EXPECT_EQ(world_stderr(world), "Error parsing device parameters\n");
+	EXPECT_EQ(world_stderr(world), config_parse_error(
+	    no_such_command("tarv tune menu-support 0"), HINT_NO_DRIVER));
 }
 
 // The server stops while the menu waits: the next command's relay shows the
-// console's complaint, and the configuration query after it ends the program.
+// console's complaint, and the configuration query after it ends the program
+// with the same complaint and its hint.
 TEST_P(MenuTest, AServerStoppedAtTheMenuEndsTheNextPassWith255)
 {
 	start();
@@ -216,7 +212,8 @@ TEST_P(MenuTest, AServerStoppedAtTheMenuEndsTheNextPassWith255)
 	EXPECT_NEXT(unable_to_connect(world) + "\n");
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty_rest(pty), "");
-	EXPECT_EQ(world_stderr(world), "Error parsing device parameters\n");
+	EXPECT_EQ(world_stderr(world), config_parse_error(unable_to_connect(world),
+	    HINT_NOT_CONNECTED));
 }
 
 TEST_P(MenuTest, AServerStoppedInsideALevelDialogEndsTheNextPassWith255)
@@ -231,7 +228,8 @@ TEST_P(MenuTest, AServerStoppedInsideALevelDialogEndsTheNextPassWith255)
 	EXPECT_NEXT(unable_to_connect(world) + "\n");
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty_rest(pty), "");
-	EXPECT_EQ(world_stderr(world), "Error parsing device parameters\n");
+	EXPECT_EQ(world_stderr(world), config_parse_error(unable_to_connect(world),
+	    HINT_NOT_CONNECTED));
 }
 
 INSTANTIATE_BACKENDS(MenuTest);

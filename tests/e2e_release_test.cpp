@@ -19,8 +19,8 @@ static std::string namespace_refused()
 	return "";
 }
 
-// Runs the release binary with /usr/sbin/asterisk replaced (or hidden when
-// sim is empty) inside a namespace of its own.
+// Runs the release binary with /usr/sbin/asterisk replaced by the file sim
+// (or hidden when sim is empty) inside a namespace of its own.
 static std::vector<std::string> in_namespace(const std::string &sim)
 {
 	std::string place = sim.empty() ? "" : "cp '" + sim + "' /usr/sbin/asterisk && ";
@@ -50,17 +50,36 @@ TEST_F(SimTest, TheReleaseBinaryRunsTheServerAtItsFixedPath)
 	EXPECT_EQ(world_stderr(world), "");
 }
 
-TEST_F(SimTest, AMissingServerEndsWith255AndPrintsNothing)
+// A server that cannot be run: the child says why on the program's own
+// standard error, and the query that got no reply says so too.
+TEST_F(SimTest, AServerThatCannotBeRunEndsWith255AndSaysWhy)
 {
 	std::string why = namespace_refused();
 	if (!why.empty())
 		GTEST_SKIP() << why;
-	start(in_namespace(""));
-	pid_t session = pty.pid;
-	EXPECT_EQ(exit_status(), 255);
-	EXPECT_EQ(pty.screen, "");
-	EXPECT_EQ(world_stderr(world), "");
-	EXPECT_TRUE(session_shrinks_to(session, 0));	// nothing left running
+	const std::string no_reply =
+	    "Error: Asterisk gave no reply to \"tarv tune menu-support 0\"\n";
+	const std::string not_executable = world.dir + "/not-executable";
+	ASSERT_EQ(system(("echo > '" + not_executable + "'").c_str()), 0);	// NOLINT(cert-env33-c)
+	const struct {
+		std::string server, cause;
+	} cases[] = {
+		{ "", "No such file or directory" },
+		{ not_executable, "Permission denied" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.cause);
+		PtySession p;
+		ASSERT_TRUE(pty_start(p, in_namespace(c.server), world_env(world),
+		    world.dir + "/stderr"));
+		pid_t session = p.pid;
+		EXPECT_EQ(pty_wait_exit(p), 255);
+		EXPECT_EQ(p.screen, "");
+		EXPECT_EQ(world_stderr(world), "Error: cannot run /usr/sbin/asterisk: " +
+		    c.cause + "\n" + no_reply);
+		EXPECT_TRUE(session_shrinks_to(session, 0));	// nothing left running
+		pty_close(p);
+	}
 }
 
 TEST(ReleaseBinary, HoldsOnlyTheFixedServerPath)

@@ -60,18 +60,29 @@ TEST_F(SimTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
 		const char *fault;
 		int status;	// -1: accepted, the menu shows
 		bool rx, ctcss;
-		const char *stderr_text;
+		std::string stderr_text;
 	};
+	const std::string no_reply =
+	    "Error: Asterisk gave no reply to \"tarv tune menu-support 0\"\n";
+	std::string digits;
+	for (int i = 0; i < 160; i++)
+		digits += (char)('0' + i % 10);
 	const Case cases[] = {
 		{ "reply:1,1,0 extra", -1, true, true, "" },
 		{ "reply: 1, 0,3", -1, true, false, "" },
 		{ "reply:0,-7,+2", -1, false, true, "" },
-		{ "reply:1,0", 255, false, false, "Error parsing device parameters\n" },
-		{ "reply:1 ,0,0", 255, false, false, "Error parsing device parameters\n" },
-		{ "reply:99999999999,0,0", 255, false, false, "Error parsing device parameters\n" },
-		{ "nul", 255, false, false, "Error parsing device parameters\n" },
-		{ "empty", 255, false, false, "" },
-		{ "none", 255, false, false, "" },
+		{ "reply:1,0", 255, false, false, config_parse_error("1,0") },
+		{ "reply:1 ,0,0", 255, false, false, config_parse_error("1 ,0,0") },
+		{ "reply:99999999999,0,0", 255, false, false,
+		    config_parse_error("99999999999,0,0") },
+		{ "nul", 255, false, false, config_parse_error("\\x00radio1,radio2") },
+		// Nothing the driver says can drive the terminal.
+		{ "reply:\x1b[2J\x9b" "31m\r\tA\\B\x7f", 255, false, false,
+		    config_parse_error("\\x1b[2J\\x9b" "31m\\r\\tA\\\\B\\x7f") },
+		// 300 digits: the line holds 255, and 160 of them are shown.
+		{ "long", 255, false, false, config_parse_error(digits.substr(0, 160) + "...") },
+		{ "empty", 255, false, false, no_reply },
+		{ "none", 255, false, false, no_reply },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.fault);
@@ -138,11 +149,44 @@ TEST_F(SimTest, ANulFirstListIsAParseErrorAndTheMenuComesBack)
 	send("1\n");
 	EXPECT_NEXT("\nActive Tarv device is [radio1]\n");
 	EXPECT_NEXT(sample_menu());
-	EXPECT_EQ(world_stderr(world), "Error parsing Tarv device information\n");
+	EXPECT_EQ(world_stderr(world), "Error parsing Tarv device information\n"
+	    "Asterisk replied: \"\\x00radio1,radio2\"\n");
 	leave();
 }
 
-TEST_F(SimTest, AnEmptyListLineEndsWith255Silently)
+// The console's own complaints are no device names: they are reported, and
+// the menu comes back with the device unchanged.
+TEST_F(SimTest, ADeviceListThatIsAConsoleComplaintIsNoListing)
+{
+	const std::string down = "Unable to connect to remote asterisk (does "
+	    "/var/run/asterisk/asterisk.ctl exist?)";
+	const std::string unknown = no_such_command(LIST);
+	const struct {
+		const std::string &reply, &hint;
+	} cases[] = { { down, HINT_NOT_CONNECTED }, { unknown, HINT_NO_DRIVER } };
+
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.reply);
+		World w;
+		PtySession p;
+		ASSERT_TRUE(world_init(w));
+		w.faults = LIST + "=reply:" + c.reply;
+		ASSERT_TRUE(pty_start(p, { TARV_MENU_SIM_BIN }, world_env(w),
+		    w.dir + "/stderr"));
+		ASSERT_TRUE(pty_next_is(p, sample_menu()));
+		pty_send(p, "1\n");
+		EXPECT_TRUE(pty_next_is(p, "\nActive Tarv device is [radio1]\n" +
+		    sample_menu())) << pty_rest(p);
+		pty_send(p, "0\n");
+		EXPECT_EQ(pty_wait_exit(p), 0);
+		EXPECT_EQ(world_stderr(w), "Error parsing Tarv device information\n"
+		    "Asterisk replied: \"" + c.reply + "\"\n" + c.hint);
+		pty_close(p);
+		world_remove(w);
+	}
+}
+
+TEST_F(SimTest, AnEmptyListLineEndsWith255AndSaysSo)
 {
 	for (const char *mode : { "empty", "none" }) {
 		SCOPED_TRACE(mode);
@@ -156,7 +200,8 @@ TEST_F(SimTest, AnEmptyListLineEndsWith255Silently)
 		pty_send(p, "1\n");
 		EXPECT_EQ(pty_wait_exit(p), 255);
 		EXPECT_EQ(pty_rest(p), "\nActive Tarv device is [radio1]\n");
-		EXPECT_EQ(world_stderr(w), "");
+		EXPECT_EQ(world_stderr(w),
+		    "Error: Asterisk gave no reply to \"tarv tune menu-support 1\"\n");
 		pty_close(p);
 		world_remove(w);
 	}

@@ -174,3 +174,54 @@ TEST(JudgeDeviceNumber, ZeroToTheCountWithoutWrapAround)
 		    << "line '" << c.line << "' of " << c.count;
 	EXPECT_EQ(judge_device_number(nullptr, 3), 0);
 }
+
+TEST(ExcerptReply, NoByteCanDriveTheTerminalAndLongRepliesAreCut)
+{
+	struct Case {
+		std::string reply, shown;
+	} const cases[] = {
+		{ "1,0", "1,0" },
+		{ "", "" },
+		{ "\x1b[2J\x9b" "31m", "\\x1b[2J\\x9b31m" },
+		{ "a\rb\tc\nd\\e", "a\\rb\\tc\\nd\\\\e" },
+		{ std::string("x\0y", 3), "x\\x00y" },
+		{ "\x7f\xff ~", "\\x7f\\xff ~" },
+		{ std::string(EXCERPT_MAX, 'z'), std::string(EXCERPT_MAX, 'z') },
+		{ std::string(EXCERPT_MAX + 1, 'z'), std::string(EXCERPT_MAX, 'z') + "..." },
+		// the worst case fills the buffer to its last byte
+		{ std::string(255, '\x01'), [] {
+			std::string s;
+			for (int i = 0; i < EXCERPT_MAX; i++)
+				s += "\\x01";
+			return s + "...";
+		}() },
+	};
+	for (const auto &c : cases) {
+		char out[EXCERPT_BUF_SIZE + 1];
+
+		out[EXCERPT_BUF_SIZE] = '#';
+		excerpt_reply(c.reply.data(), (int)c.reply.size(), out);
+		EXPECT_EQ(out, c.shown);
+		EXPECT_EQ(out[EXCERPT_BUF_SIZE], '#') << "written past the buffer";
+	}
+}
+
+TEST(ClassifyServerAnswer, TheConsolesOwnComplaintsByTheirStart)
+{
+	struct Case {
+		const char *reply;
+		enum ServerAnswer answer;
+	} const cases[] = {
+		{ "Unable to connect to remote asterisk (does /var/run/asterisk/asterisk.ctl exist?)",
+		    ANSWER_NOT_CONNECTED },
+		{ "No such command 'tarv tune menu-support 1' (type 'core show help tarv tune' "
+		  "for other possible commands)", ANSWER_NO_COMMAND },
+		{ "Unable to connect to remote", ANSWER_OTHER },
+		{ "No such command", ANSWER_OTHER },
+		{ "radio1,No such command 'x'", ANSWER_OTHER },
+		{ " Unable to connect to remote asterisk", ANSWER_OTHER },
+		{ "", ANSWER_OTHER },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(classify_server_answer(c.reply), c.answer) << c.reply;
+}

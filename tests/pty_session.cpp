@@ -51,6 +51,8 @@ bool pty_start(PtySession &s, const std::vector<std::string> &argv,
 		if (err == -1 || dup2(err, STDERR_FILENO) == -1)
 			_exit(126);
 		close(err);
+		// The program starts as from a shell, with 0, 1 and 2 alone.
+		close_range(3, ~0U, 0);
 		execve(av[0], av.data(), ev.data());
 		_exit(127);
 	}

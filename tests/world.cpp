@@ -193,6 +193,34 @@ std::string menu_screen(const std::string &active, bool rx, bool ctcss,
 	return s;
 }
 
+const std::string HINT_NOT_CONNECTED = "Hint: Asterisk is not running, or "
+    "this user may not use its control socket: start Asterisk, or run this as "
+    "root or as a member of the group that owns the socket\n";
+const std::string HINT_NO_DRIVER = "Hint: Asterisk has no tarv commands: the "
+    "tarv channel driver is not loaded (check: asterisk -rx \"module show like "
+    "tarv\")\n";
+
+std::string config_parse_error(const std::string &excerpt, const std::string &hint)
+{
+	return "Error parsing device parameters\nAsterisk replied: \"" + excerpt +
+	    "\"\n" + hint;
+}
+
+std::string unable_to_connect(const World &w)
+{
+	return "Unable to connect to remote asterisk (does " + world_socket(w) +
+	    " exist?)";
+}
+
+std::string no_such_command(const std::string &command)
+{
+	// The console's help names the first two words here.
+	size_t second = command.find(' ', command.find(' ') + 1);
+
+	return "No such command '" + command + "' (type 'core show help " +
+	    command.substr(0, second) + "' for other possible commands)";
+}
+
 std::string selection_screen(const std::string &active,
     const std::vector<std::string> &names)
 {

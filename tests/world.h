@@ -55,6 +55,16 @@ std::string read_file(const std::string &path);
 std::string menu_screen(const std::string &active, bool rx, bool ctcss,
     bool tone);
 
+// The hints the menu gives on standard error after the console's own
+// complaints, and what it writes for an unusable configuration reply.
+extern const std::string HINT_NOT_CONNECTED, HINT_NO_DRIVER;
+std::string config_parse_error(const std::string &excerpt,
+    const std::string &hint = "");
+
+// The console's complaints, as the world's server words them.
+std::string unable_to_connect(const World &w);
+std::string no_such_command(const std::string &command);
+
 // The selection screen of item 1, for the given listing.
 std::string selection_screen(const std::string &active,
     const std::vector<std::string> &names);

@@ -65,6 +65,7 @@ TEST_F(RealServerTest, AUserWhomTheSocketRefusesEndsWith255)
 	    "--clear-groups", menu });
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty.screen, "");
-	EXPECT_EQ(world_stderr(world), "Error parsing device parameters\n");
+	EXPECT_EQ(world_stderr(world), config_parse_error(unable_to_connect(world),
+	    HINT_NOT_CONNECTED));
 	EXPECT_EQ(world_commands(world), Commands{});
 }

@@ -1,0 +1,27 @@
+// Helpers of the main loop, the level dialogs and the device selection:
+// prompts, line queries, and the report of an answer that cannot be used.
+#ifndef TARV_MENU_MENU_HELPERS_H
+#define TARV_MENU_MENU_HELPERS_H
+
+#include "../bridge/cli_commands.h"
+#include "../bridge/cli_reply.h"
+
+enum {
+	EXIT_LEFT = 0,		// the operator left, or the terminal went away
+	EXIT_DRIVER_FAILED = 255	// talking to the driver failed
+};
+
+// Writes prompt (no line end), flushes it, and reads one line of at most
+// size - 1 characters; NULL at end of input or on a read failure.
+char *prompt_line(const char *prompt, char *buf, int size);
+
+// Runs a line query and reads its one reply line; returns its count. Ends
+// the program with status 255 when it cannot start or gives no line.
+int query_reply_line(enum CliCommand command, char reply[REPLY_BUF_SIZE]);
+
+// Follows the caller's own message about an unusable reply: what the server
+// answered, on one line with its control bytes escaped, and a hint where the
+// answer is one of the remote console's own complaints.
+void report_server_reply(const char *reply, int count);
+
+#endif

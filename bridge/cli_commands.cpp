@@ -26,21 +26,14 @@ const char *cli_command_text(enum CliCommand command)
 	return command_texts[command];
 }
 
-int format_level_command(char *buf, size_t size, enum CliCommand command,
+void format_level_command(char buf[LEVEL_COMMAND_SIZE], enum CliCommand command,
     int level)
 {
-	int n;
-
-	if (level < LEVEL_MIN || level > LEVEL_MAX || size == 0)
-		return -1;
-	n = snprintf(buf, size, "%s%d", command_texts[command], level);
-	return n < 0 || (size_t)n >= size ? -1 : 0;
+	snprintf(buf, LEVEL_COMMAND_SIZE, "%s%d", command_texts[command], level);
 }
 
-int format_active_command(char *buf, size_t size, const char *name)
+void format_active_command(char *buf, size_t size, const char *name)
 {
-	if (size == 0)
-		return -1;
 	// A long name is cut, as the entry buffer it shares allows no more.
-	return snprintf(buf, size, "tarv active %s", name) < 0 ? -1 : 0;
+	snprintf(buf, size, "%s %s", command_texts[CLI_ACTIVE_DEVICE], name);
 }

@@ -5,6 +5,7 @@
 #include <stddef.h>
 
 enum CliCommand {
+	CLI_NONE = -1,		// no command, where a table has none to give
 	CLI_CONFIG_QUERY,	// line: the active device's configuration
 	CLI_ACTIVE_DEVICE,	// relay: which device is active
 	CLI_DEVICE_LIST,	// line: the device names
@@ -24,19 +25,19 @@ enum CliCommand {
 };
 
 enum {
-	LEVEL_MIN = 0,
-	LEVEL_MAX = 999
+	LEVEL_MAX = 999,	// levels run from 0 to this
+	LEVEL_COMMAND_SIZE = 32	// the longest text with a level, "...hK999", fits
 };
 
 // The fixed text of a command.
 const char *cli_command_text(enum CliCommand command);
 
-// Writes the command's text followed by the level in plain decimal.
-// Returns -1, writing nothing usable, for a level outside 0 to 999.
-int format_level_command(char *buf, size_t size, enum CliCommand command,
+// Writes the command's text followed by a level (0 to LEVEL_MAX, as the
+// entry judge allows) in plain decimal.
+void format_level_command(char buf[LEVEL_COMMAND_SIZE], enum CliCommand command,
     int level);
 
-// Writes "tarv active NAME", cut to fit size; -1 when nothing fits.
-int format_active_command(char *buf, size_t size, const char *name);
+// Writes "tarv active NAME", cut to fit size.
+void format_active_command(char *buf, size_t size, const char *name);
 
 #endif

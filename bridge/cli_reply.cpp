@@ -19,7 +19,7 @@ static int wait_readable(int fd_a, int fd_b, fd_set *ready)
 	int maxfd, n;
 
 	// A descriptor beyond the set's size would corrupt the stack.
-	if (fd_a < 0 || fd_a >= FD_SETSIZE || fd_b >= FD_SETSIZE) {
+	if (fd_a >= FD_SETSIZE || fd_b >= FD_SETSIZE) {
 		errno = EBADF;
 		return -1;
 	}

@@ -1,6 +1,8 @@
 // The judges of choice lines, level entries, device numbers and driver replies.
 #include "judge.h"
 
+#include "../bridge/cli_commands.h"
+
 #include <ctype.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -102,7 +104,7 @@ int judge_level_entry(const char *line)
 	if (line == NULL || (len = line_length(line)) == 0)
 		return LEVEL_NO_VALUE;
 	if (!all_digits(line, len) ||
-	    read_bounded_digits(&p, 999, &level) == -1)
+	    read_bounded_digits(&p, LEVEL_MAX, &level) == -1)
 		return LEVEL_ENTRY_ERROR;
 	return (int)level;
 }

@@ -14,21 +14,21 @@ enum { ENTRY_BUF_SIZE = 100, ENTRY_READ_LIMIT = 99 };
 // only in looping around the level display.
 struct LevelDialog {
 	enum CliCommand command;	// alone shows the level; with one appended, sets it
-	enum CliCommand set_tone;	// the same, keying the tone; CLI_COMMAND_COUNT: none
+	enum CliCommand set_tone;	// the same, keying the tone; CLI_NONE: no tone
 	const char *prompt;
 	const char *unchanged;
 	const char *entry_error;
 };
 
 static const struct LevelDialog rx_voice = {
-	CLI_RX_VOICE, CLI_COMMAND_COUNT,
+	CLI_RX_VOICE, CLI_NONE,
 	"Enter new value (0-999, or CR for none): ",
 	"Rx voice setting not changed",
 	"Entry Error, Rx voice setting not changed",
 };
 
 static const struct LevelDialog squelch = {
-	CLI_SQUELCH, CLI_COMMAND_COUNT,
+	CLI_SQUELCH, CLI_NONE,
 	"Enter new Squelch setting (0-999, or C/R for none): ",
 	"Rx Squelch Level setting not changed",
 	"Entry Error, Rx Squelch Level setting not changed",
@@ -65,10 +65,9 @@ static int read_level(const struct LevelDialog *d)
 // Relays the command's text with the level appended.
 static int send_level(enum CliCommand command, int level)
 {
-	char text[ENTRY_BUF_SIZE];
+	char text[LEVEL_COMMAND_SIZE];
 
-	if (format_level_command(text, sizeof(text), command, level) == -1)
-		return -1;
+	format_level_command(text, command, level);
 	return relay_cli_command(text);
 }
 
@@ -77,7 +76,7 @@ static int send_level(enum CliCommand command, int level)
 // but never at end of input.
 static void run_level_dialog(const struct LevelDialog *d, int tone)
 {
-	int keyed = tone && d->set_tone != CLI_COMMAND_COUNT;
+	int keyed = tone && d->set_tone != CLI_NONE;
 	int level;
 
 	if (relay_cli_command(cli_command_text(d->command)) != 0)

@@ -5,8 +5,8 @@
 //   TARV_SIM_STATE     state file (default: tarv-sim.state in the working folder)
 //   TARV_SIM_LOG       append every argument vector to this file
 //   TARV_SIM_FAULTS    "COMMAND=MODE;..." misbehaviour for exact command texts:
-//                      empty, none, nul, long, nolf, endless, silent, megabyte,
-//                      fds, stdio, nulbytes, reply:TEXT (a line), raw:TEXT
+//                      empty, none, nul, long, nolf, endless, flood, silent,
+//                      megabyte, fds, stdio, nulbytes, reply:TEXT (a line), raw:TEXT
 //                      (no line feed), late:TEXT (a line after 300 ms),
 //                      exit:STATUS
 //   TARV_SIM_FAST      when set, auto-detect and tone keying take no time
@@ -339,6 +339,14 @@ static int run_fault(const char *mode)
 		struct DriverSlow meter = { SLOW_METER, "", -1 };
 
 		driver_play_slow(&meter, sim_io());
+	} else if (strcmp(mode, "flood") == 0) {
+		char chunk[4096];
+
+		// As fast as the pipe takes it, so its reader always has a byte.
+		memset(chunk, 'f', sizeof(chunk));
+		while (write(STDOUT_FILENO, chunk, sizeof(chunk)) > 0) {
+			// until the reader goes or the lifetime ends
+		}
 	} else if (strcmp(mode, "silent") == 0) {
 		for (;;)
 			pause();

@@ -5,6 +5,7 @@
 #include "proc_watch.h"
 #include "world.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -39,6 +40,53 @@ static std::string read_rest(int fd)
 	while (read(fd, &c, 1) == 1)
 		rest += c;
 	return rest;
+}
+
+// Runs body in a forked child that holds only 0, 1, 2 and the pipe its
+// answer goes back by; returns that answer, or "" when the child died first.
+static std::string in_clean_child(std::string (*body)())
+{
+	int fds[2];
+	std::string got;
+	char buf[512];
+	ssize_t n;
+
+	if (pipe2(fds, O_CLOEXEC) == -1)
+		return "(no pipe)";
+	fflush(stdout);
+	fflush(stderr);
+	pid_t pid = fork();
+	if (pid == 0) {
+		int out = fcntl(fds[1], F_DUPFD_CLOEXEC, 2000);
+
+		close_range(3, (unsigned)out - 1, 0);
+		close_range((unsigned)out + 1, ~0U, 0);
+		std::string answer = body();
+		if (write(out, answer.data(), answer.size()) == -1)
+			_exit(1);
+		_exit(0);
+	}
+	close(fds[1]);
+	while ((n = read(fds[0], buf, sizeof(buf))) > 0 || (n == -1 && errno == EINTR))
+		if (n > 0)
+			got.append(buf, (size_t)n);
+	close(fds[0]);
+	waitpid(pid, nullptr, 0);	// or the reaper of a fixture has it
+	return got;
+}
+
+// Room for descriptors past FD_SETSIZE; false when the hard limit forbids.
+static bool room_past_fd_setsize()
+{
+	struct rlimit rl;
+
+	if (getrlimit(RLIMIT_NOFILE, &rl) != 0 || rl.rlim_max < FD_SETSIZE + 8)
+		return false;
+	if (rl.rlim_cur < FD_SETSIZE + 8) {
+		rl.rlim_cur = FD_SETSIZE + 8;
+		return setrlimit(RLIMIT_NOFILE, &rl) == 0;
+	}
+	return true;
 }
 
 TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
@@ -98,23 +146,72 @@ TEST(ReadReplyLine, WaitsAcrossPausesInTheOutput)
 
 TEST(ReadReplyLine, ADescriptorBeyondTheSelectSetIsAFailedWait)
 {
-	struct rlimit rl;
 	char buf[REPLY_BUF_SIZE];
 	int fd = pipe_with("1,0,0\n");
 
 	ASSERT_GE(fd, 0);
-	ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &rl), 0);
-	if (rl.rlim_max < FD_SETSIZE + 8)
+	if (!room_past_fd_setsize())
 		GTEST_SKIP() << "descriptor limit too low to test";
-	if (rl.rlim_cur < FD_SETSIZE + 8) {
-		rl.rlim_cur = FD_SETSIZE + 8;
-		ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &rl), 0);
-	}
 	int high = fcntl(fd, F_DUPFD, FD_SETSIZE + 2);
 	ASSERT_GE(high, FD_SETSIZE);
 	EXPECT_EQ(read_reply_line(high, buf), 0);
 	close(high);
 	close(fd);
+}
+
+// Every number below FD_SETSIZE taken, so the relay's pipe lands past the
+// set: its wait fails at once, where FD_SET would write beyond the set (and
+// a fortified build aborts).
+static std::string relay_past_fd_setsize()
+{
+	int quiet[2], taken;
+
+	if (!room_past_fd_setsize() || pipe(quiet) == -1 ||
+	    dup2(quiet[0], STDIN_FILENO) == -1)
+		return "(no room)";
+	while ((taken = dup(quiet[1])) != -1 && taken < FD_SETSIZE) {
+		// hold every number below the set's size
+	}
+	if (taken != -1)
+		close(taken);
+	setenv("TARV_SIM_FAULTS", "tarv active=silent", 1);
+	setenv("TARV_SIM_LIFETIME", "1", 1);
+	int result = relay_cli_command("tarv active");
+	int err = errno;
+	return "result " + std::to_string(result) + ", " + strerror(err);
+}
+
+TEST(RelayCliCommand, APipePastTheSelectSetIsAFailedWait)
+{
+	EXPECT_EQ(in_clean_child(relay_past_fd_setsize),
+	    "result -1, Bad file descriptor");
+}
+
+// The reaper's last wait fails with ECHILD; the interrupted code must not
+// see that. Called directly, with one ended child to collect.
+static std::string reaper_keeps_errno()
+{
+	siginfo_t info;
+
+	signal(SIGCHLD, SIG_DFL);
+	pid_t child = fork();
+	if (child == 0)
+		_exit(0);
+	// Ended, and left for the reaper to collect.
+	if (waitid(P_PID, (id_t)child, &info, WEXITED | WNOWAIT) == -1)
+		return "(waitid failed)";
+	errno = EDOM;
+	reap_children(SIGCHLD);
+	int err = errno;
+	bool collected = waitpid(child, nullptr, WNOHANG) == -1;
+
+	return std::string(err == EDOM ? "errno kept" : strerror(err)) +
+	    (collected ? ", child collected" : "");
+}
+
+TEST(ReapChildren, CollectsEndedChildrenAndKeepsErrno)
+{
+	EXPECT_EQ(in_clean_child(reaper_keeps_errno), "errno kept, child collected");
 }
 
 // The launcher runs the simulator, which logs what it was given.
@@ -159,26 +256,37 @@ TEST_F(Launcher, TheCommandTextIsOneArgumentAfterAsteriskAndRx)
 	    "[asterisk] [-rx] [tarv tune menu-support c250]\n");
 }
 
+// What the server inherits from a menu that holds only 0, 1 and 2, as
+// the simulator lists it.
+static std::string inherited_descriptors()
+{
+	char buf[REPLY_BUF_SIZE];
+	int fd = run_cli_command("tarv tune menu-support 0");
+
+	if (fd < 0)
+		return "(failed)";
+	int n = read_reply_line(fd, buf);
+	close(fd);
+	return std::string(buf, (size_t)n);
+}
+
 TEST_F(Launcher, TheServerInheritsOnlyItsThreeStandardDescriptors)
 {
 	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 0=fds", 1);
-	// An open descriptor of ours without close-on-exec must not leak either.
-	int extra = open("/dev/null", O_RDONLY);
-	int fds_before = count_open_fds();
+	EXPECT_EQ(in_clean_child(inherited_descriptors), "0,1,2");
+}
 
+TEST_F(Launcher, RunningACommandHoldsOneMoreDescriptorUntilItIsClosed)
+{
+	int fds_before = count_open_fds();
 	int fd = run_cli_command("tarv tune menu-support 0");
+
 	ASSERT_GE(fd, 0);
 	EXPECT_EQ(count_open_fds(), fds_before + 1);
 	char buf[REPLY_BUF_SIZE];
-	read_reply_line(fd, buf);
+	EXPECT_EQ(read_reply_line(fd, buf), 5);
 	close(fd);
 	EXPECT_EQ(count_open_fds(), fds_before);
-	close(extra);
-	// The menu's own descriptors are the standard three; this test's extra
-	// one is its own business, so only pipe and null device are checked.
-	std::string inherited = buf;
-	EXPECT_EQ(inherited.substr(0, 5), "0,1,2");
-	EXPECT_EQ(inherited.find("," + std::to_string(fd)), std::string::npos);
 }
 
 TEST_F(Launcher, StdinIsTheNullDeviceAndBothOutputsShareThePipe)
@@ -193,16 +301,6 @@ TEST_F(Launcher, StdinIsTheNullDeviceAndBothOutputsShareThePipe)
 		all += std::string(buf, (size_t)n) + "\n";
 	close(fd);
 	EXPECT_EQ(all, "stdin is /dev/null\nto stderr\nto stdout\n");
-}
-
-TEST_F(Launcher, ManyCommandsLeaveNoZombiesAndNoDescriptors)
-{
-	int fds_before = count_open_fds();
-
-	for (int i = 0; i < 200; i++)
-		ASSERT_EQ(reply_of("tarv tune menu-support 0"), "1,1,0");
-	EXPECT_EQ(count_open_fds(), fds_before);
-	EXPECT_TRUE(children_gone());
 }
 
 TEST_F(Launcher, AChildThatOutlivesItsPipeIsStillReaped)

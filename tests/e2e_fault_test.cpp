@@ -61,19 +61,26 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 	EXPECT_EQ(world_stderr(world), "");
 }
 
+// After the dialog's message the menu's next read ends the program with 0;
+// nothing is sent after the commands that showed the level.
 TEST_F(SimTest, EndOfInputAtEveryLevelPromptIsNoValue)
 {
+	using Commands = std::vector<std::string>;
+	const std::string config = "tarv tune menu-support 0", active = "tarv active";
 	struct Case {
 		const char *item, *prompt, *unchanged;
+		Commands shown;
 	} const cases[] = {
 		{ "3\n", "Enter new value (0-999, or CR for none): ",
-		    "Rx voice setting not changed\n" },
+		    "Rx voice setting not changed\n",
+		    { "tarv tune menu-support b", "tarv tune menu-support c" } },
 		{ "5\n", "Enter new Squelch setting (0-999, or C/R for none): ",
-		    "Rx Squelch Level setting not changed\n" },
+		    "Rx Squelch Level setting not changed\n", { "tarv tune menu-support e" } },
 		{ "6\n", "Enter new Tx Voice Level setting (0-999, or C/R for none): ",
-		    "Tx Voice Level setting not changed\n" },
+		    "Tx Voice Level setting not changed\n", { "tarv tune menu-support f" } },
 		{ "8\n", "Enter new Tx CTCSS Modulation Level setting (0-999, or C/R for none): ",
-		    "Tx CTCSS Modulation Level setting not changed\n" },
+		    "Tx CTCSS Modulation Level setting not changed\n",
+		    { "tarv tune menu-support h" } },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.item);
@@ -90,6 +97,10 @@ TEST_F(SimTest, EndOfInputAtEveryLevelPromptIsNoValue)
 		EXPECT_TRUE(pty_next_is(p, c.unchanged + sample_menu())) << pty_rest(p);
 		EXPECT_EQ(pty_wait_exit(p), 0);
 		EXPECT_EQ(pty_rest(p), "");
+		Commands expected = { config, active };
+		expected.insert(expected.end(), c.shown.begin(), c.shown.end());
+		expected.insert(expected.end(), { config, active });
+		EXPECT_EQ(world_commands(w), expected);
 		pty_close(p);
 		world_remove(w);
 	}
@@ -107,6 +118,48 @@ TEST_F(SimTest, BothMessagesOfAFailedStartNameTheSameCause)
 	EXPECT_EQ(world_stderr(world), "Error: cannot open pipe: Too many open files\n"
 	    "Error getting data from Asterisk: Too many open files\n");
 	EXPECT_EQ(world_commands(world), std::vector<std::string>{});
+}
+
+// Output that never pauses: a line typed meanwhile still ends the relay,
+// because standard input is looked at before the pipe.
+TEST_F(SimTest, EnterCutsACommandWhoseOutputNeverPauses)
+{
+	world.faults = "tarv tune menu-support 2=flood";
+	start();
+	EXPECT_NEXT(sample_menu());
+	send("P\n");
+	ASSERT_TRUE(pty_expect(pty, "ffff"));
+	send("\n");
+	ASSERT_TRUE(pty_expect(pty, "f" + sample_menu())) << pty_rest(pty).substr(0, 200);
+	leave();
+}
+
+// Every kind of pass, and at each prompt the menu holds its three standard
+// descriptors and nothing else: no query, relay or selection leaks one.
+TEST_F(SimTest, NoPassLeavesADescriptorBehind)
+{
+	const struct {
+		const char *line, *prompt;
+	} steps[] = {
+		{ "x\n", nullptr }, { "p\n", nullptr }, { "1\n", "selection now: " },
+		{ "0\n", nullptr }, { "1\n", "selection now: " }, { "2\n", nullptr },
+		{ "5\n", "for none): " }, { "\n", nullptr }, { "t\n", nullptr },
+		{ "6\n", "for none): " }, { "\n", nullptr }, { "w\n", nullptr },
+	};
+	const std::string prompt = "\nPlease enter your selection now: ";
+
+	world.display_updates = 1;
+	start();
+	ASSERT_TRUE(pty_expect(pty, prompt));
+	EXPECT_EQ(count_fds_of(pty.pid), 3);
+	for (int round = 0; round < 3; round++)
+		for (const auto &step : steps) {
+			SCOPED_TRACE(step.line);
+			send(step.line);
+			ASSERT_TRUE(pty_expect(pty, step.prompt ? step.prompt : prompt));
+			EXPECT_EQ(count_fds_of(pty.pid), 3);
+		}
+	leave();
 }
 
 TEST_F(SimTest, NulBytesAndMissingLineFeedsPassUnchanged)

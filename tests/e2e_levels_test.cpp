@@ -178,17 +178,6 @@ TEST_P(LevelTest, WithTheToneOnTheTransmitDialogsKeyIt)
 	leave();
 }
 
-TEST_P(LevelTest, EndOfInputAtALevelPromptIsNoValueThenTheMenuEnds)
-{
-	open(squelch);
-	send("\x04");
-	EXPECT_NEXT(squelch.unchanged);
-	EXPECT_NEXT(sample_menu());
-	expected.insert(expected.end(), { CONFIG, ACTIVE });
-	EXPECT_EQ(exit_status(), 0);
-	EXPECT_EQ(world_commands(world), expected);
-}
-
 TEST_P(LevelTest, ALongEntryIsReadInPiecesOf98)
 {
 	open(squelch);

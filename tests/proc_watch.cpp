@@ -10,15 +10,23 @@
 #include <sstream>
 #include <string>
 
-int count_open_fds()
+int count_fds_of(pid_t pid)
 {
-	DIR *d = opendir("/proc/self/fd");
+	DIR *d = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str());
 	int n = 0;
 
+	if (d == nullptr)
+		return -1;
 	while (readdir(d) != nullptr)
 		n++;
 	closedir(d);
-	return n - 3;	// ".", ".." and the directory's own
+	// ".", "..", and when we count ourselves the directory's own
+	return n - (pid == getpid() ? 3 : 2);
+}
+
+int count_open_fds()
+{
+	return count_fds_of(getpid());
 }
 
 // Calls f(ppid, sid) for every process.

@@ -5,8 +5,9 @@
 
 #include <sys/types.h>
 
-// Open descriptors of this process.
+// Open descriptors of this process, or of process pid.
 int count_open_fds();
+int count_fds_of(pid_t pid);
 
 // Processes, ended or not, whose parent is pid.
 int count_children_of(pid_t pid);

@@ -89,4 +89,9 @@ TEST(ReleaseBinary, HoldsOnlyTheFixedServerPath)
 	EXPECT_NE(bin.find(std::string("/usr/sbin/asterisk\0", 19)), std::string::npos);
 	EXPECT_EQ(bin.find(TARV_SIM_BIN), std::string::npos);
 	EXPECT_EQ(bin.find("TARV_SIM"), std::string::npos);
+	// The seam that fails a launch on request is the test build's alone.
+	EXPECT_EQ(bin.find("TARV_FAIL_LAUNCH"), std::string::npos);
+	EXPECT_EQ(bin.find("__wrap_pipe2"), std::string::npos);
+	std::string faulty = read_file(TARV_MENU_FAULTY_BIN);
+	EXPECT_NE(faulty.find("TARV_FAIL_LAUNCH"), std::string::npos);
 }

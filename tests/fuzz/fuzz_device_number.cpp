@@ -1,7 +1,27 @@
-// Fuzzes the device number judge: accepted only from 0 to the count, and
-// only for digits whose value that is; an empty line is an error.
+// Fuzzes the device number judge against the rule written plainly: without
+// its final line feed the line must be decimal digits, an empty one
+// included as an error, whose number is from 0 to the count.
 #include "fuzz_input.h"
 #include "menu/judge.h"
+
+#include <errno.h>
+
+static int reference_number(const char *line, int count)
+{
+	char body[99];
+	size_t n = strlen(line);
+
+	memcpy(body, line, n + 1);
+	if (n > 0 && body[n - 1] == '\n')
+		body[--n] = '\0';
+	if (n == 0 || strspn(body, "0123456789") != n)
+		return DEVICE_ENTRY_ERROR;
+	errno = 0;
+	unsigned long long v = strtoull(body, NULL, 10);
+	if (errno == ERANGE || v > (unsigned long long)count)
+		return DEVICE_ENTRY_ERROR;
+	return (int)v;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -11,16 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		return 0;
 	int count = 1 + data[0] % DEVICE_TABLE_MAX;
 	fuzz_line(data + 1, size - 1, line, sizeof(line));
-	int number = judge_device_number(line, count);
-	size_t len = fuzz_body_length(line);
-	long long value = len > 0 && fuzz_all_digits(line, len) ?
-	    fuzz_digits_value(line, len, count) : -1;
-
-	if (value < 0) {
-		FUZZ_CHECK(number == DEVICE_ENTRY_ERROR);
-		return 0;
-	}
-	FUZZ_CHECK(number >= 0 && number <= count);
-	FUZZ_CHECK(number == value);
+	FUZZ_CHECK(judge_device_number(line, count) == reference_number(line, count));
 	return 0;
 }

@@ -27,39 +27,4 @@ static inline size_t fuzz_line(const uint8_t *data, size_t size, char *buf,
 	} \
 } while (0)
 
-// The length of a line without its one final line feed.
-static inline size_t fuzz_body_length(const char *line)
-{
-	size_t len = strlen(line);
-
-	return len > 0 && line[len - 1] == '\n' ? len - 1 : len;
-}
-
-// True when the first len bytes are decimal digits.
-static inline int fuzz_all_digits(const char *s, size_t len)
-{
-	for (size_t i = 0; i < len; i++)
-		if (s[i] < '0' || s[i] > '9')
-			return 0;
-	return 1;
-}
-
-// The value of len digits, or -1 when it exceeds limit (leading zeros
-// dropped first, so no digit string can overflow here).
-static inline long long fuzz_digits_value(const char *s, size_t len,
-    long long limit)
-{
-	long long v = 0;
-
-	while (len > 0 && *s == '0') {
-		s++;
-		len--;
-	}
-	if (len > 18)
-		return -1;
-	for (size_t i = 0; i < len; i++)
-		v = v * 10 + (s[i] - '0');
-	return v > limit ? -1 : v;
-}
-
 #endif

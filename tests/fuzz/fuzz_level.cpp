@@ -1,27 +1,35 @@
-// Fuzzes the level entry judge: an accepted level is 0 to 999 and equals
-// the decimal value of the line's digits; nothing wraps around.
+// Fuzzes the level entry judge against the rule written plainly: without
+// its final line feed an empty line is no value, a character other than a
+// decimal digit is an entry error, and so is a number of 1000 or more.
 #include "fuzz_input.h"
 #include "menu/judge.h"
+
+#include <errno.h>
+
+static int reference_level(const char *line)
+{
+	char body[99];
+	size_t n = strlen(line);
+
+	memcpy(body, line, n + 1);
+	if (n > 0 && body[n - 1] == '\n')
+		body[--n] = '\0';
+	if (n == 0)
+		return LEVEL_NO_VALUE;
+	if (strspn(body, "0123456789") != n)
+		return LEVEL_ENTRY_ERROR;
+	errno = 0;
+	unsigned long long v = strtoull(body, NULL, 10);
+	if (errno == ERANGE || v >= 1000)
+		return LEVEL_ENTRY_ERROR;
+	return (int)v;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	char line[99];
 
 	fuzz_line(data, size, line, sizeof(line));
-	int outcome = judge_level_entry(line);
-	size_t len = fuzz_body_length(line);
-
-	if (len == 0) {
-		FUZZ_CHECK(outcome == LEVEL_NO_VALUE);
-		return 0;
-	}
-	long long value = fuzz_all_digits(line, len) ?
-	    fuzz_digits_value(line, len, 999) : -1;
-	if (value < 0) {
-		FUZZ_CHECK(outcome == LEVEL_ENTRY_ERROR);
-		return 0;
-	}
-	FUZZ_CHECK(outcome >= 0 && outcome <= 999);
-	FUZZ_CHECK(outcome == value);
+	FUZZ_CHECK(judge_level_entry(line) == reference_level(line));
 	return 0;
 }

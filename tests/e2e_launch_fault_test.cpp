@@ -1,0 +1,83 @@
+// Commands that cannot start, through the menu built with a seam that fails
+// the Nth start (see launch_fault.cpp): what each caller does then. Every
+// pass starts the configuration query (1st) and the active device's relay
+// (2nd) before the chosen item's commands.
+#include "world.h"
+
+#include <string>
+#include <vector>
+
+using Commands = std::vector<std::string>;
+
+static const std::string CONFIG = "tarv tune menu-support 0";
+static const std::string ACTIVE = "tarv active";
+static const std::string NO_PIPE = "Error: cannot open pipe: Too many open files\n";
+static const std::string NO_RESPONSE =
+    "Error getting response from Asterisk: Too many open files\n";
+
+struct LaunchCase {
+	int fail;		// the start that fails
+	std::string keys;	// typed at the first menu
+	std::string screen;	// all the menu shows after its first screen
+	int status;
+	std::string stderr_text;
+	Commands commands;
+};
+
+// Runs one case in a world of its own; leaves with 0 if the menu is back.
+static void run_case(const LaunchCase &c)
+{
+	World w;
+	PtySession p;
+
+	ASSERT_TRUE(world_init(w));
+	w.extra_env.push_back("TARV_FAIL_LAUNCH=" + std::to_string(c.fail));
+	ASSERT_TRUE(pty_start(p, { TARV_MENU_FAULTY_BIN }, world_env(w),
+	    w.dir + "/stderr"));
+	if (c.fail > 2) {
+		ASSERT_TRUE(pty_next_is(p, sample_menu())) << p.screen;
+		pty_send(p, c.keys);
+	}
+	EXPECT_TRUE(pty_next_is(p, c.screen)) << pty_rest(p);
+	if (c.status == 0 && c.fail > 2)
+		pty_send(p, "0\n");
+	EXPECT_EQ(pty_wait_exit(p), c.status);
+	EXPECT_EQ(pty_rest(p), "");
+	EXPECT_EQ(world_stderr(w), c.stderr_text);
+	EXPECT_EQ(world_commands(w), c.commands);
+	pty_close(p);
+	world_remove(w);
+}
+
+TEST(LaunchFault, ItemsTwoFourNinePAndWEndWith255)
+{
+	for (const char *item : { "2\n", "4\n", "9\n", "p\n", "w\n" }) {
+		SCOPED_TRACE(item);
+		run_case({ 3, item, "", 255, NO_PIPE + NO_RESPONSE, { CONFIG, ACTIVE } });
+	}
+}
+
+TEST(LaunchFault, TheActiveDeviceDisplayEndsWith0)
+{
+	run_case({ 2, "", "\n", 0, NO_PIPE + NO_RESPONSE, { CONFIG } });
+}
+
+TEST(LaunchFault, ALevelDialogWhoseFirstCommandFailsGoesBackToTheMenu)
+{
+	for (const char *item : { "3\n", "5\n", "6\n", "8\n" }) {
+		SCOPED_TRACE(item);
+		run_case({ 3, item, sample_menu(), 0, NO_PIPE + NO_RESPONSE,
+		    { CONFIG, ACTIVE, CONFIG, ACTIVE } });
+	}
+}
+
+TEST(LaunchFault, TheDeviceSelection)
+{
+	SCOPED_TRACE("its display of the active device: back to the menu");
+	run_case({ 3, "1\n", "\n" + sample_menu(), 0, NO_PIPE + NO_RESPONSE,
+	    { CONFIG, ACTIVE, CONFIG, ACTIVE } });
+	SCOPED_TRACE("its device list: the end, with 255");
+	run_case({ 4, "1\n", "\nActive Tarv device is [radio1]\n", 255,
+	    NO_PIPE + "Error getting data from Asterisk: Too many open files\n",
+	    { CONFIG, ACTIVE, ACTIVE } });
+}

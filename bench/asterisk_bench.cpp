@@ -6,16 +6,14 @@
 #include "bridge/cli_reply.h"
 #include "tests/asterisk/asterisk_server.h"
 #include "tests/pty_session.h"
+#include "bench_helpers.h"
 
-#include <signal.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,101 +21,16 @@ enum { ROUNDS = 9, PASSES = 20, BYTES = 65536 };
 
 static const char server[] = "/usr/sbin/asterisk";
 
-static long long now_ns()
-{
-	struct timespec ts;
-
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
-
-static double median(std::vector<double> v)
-{
-	std::sort(v.begin(), v.end());
-	return v[v.size() / 2];
-}
-
-// Starts "asterisk -rx TEXT" bare, its stdout into a pipe; returns the
-// reading end and sets *pid.
-static int spawn_rx(const char *text, pid_t *pid)
-{
-	const char *argv[] = { "asterisk", "-rx", text, nullptr };
-	posix_spawn_file_actions_t fa;
-	int fds[2];
-
-	if (pipe(fds) == -1)
-		exit(1);
-	posix_spawn_file_actions_init(&fa);
-	posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
-	posix_spawn_file_actions_addclose(&fa, fds[0]);
-	posix_spawn_file_actions_addclose(&fa, fds[1]);
-	if (posix_spawn(pid, server, &fa, nullptr, const_cast<char **>(argv),
-	    environ) != 0)
-		exit(1);
-	posix_spawn_file_actions_destroy(&fa);
-	close(fds[1]);
-	return fds[0];
-}
-
-// The floor of one command: spawned bare and read in bulk to the end.
-// Returns the bytes read.
-static long bare_rx(const char *text)
-{
-	static char buf[65536];
-	pid_t pid;
-	int fd = spawn_rx(text, &pid);
-	long total = 0;
-	ssize_t n;
-
-	while ((n = read(fd, buf, sizeof(buf))) > 0)
-		total += n;
-	close(fd);
-	waitpid(pid, nullptr, 0);
-	return total;
-}
-
-// Runs relay_cli_command(text) in a child whose stdout is out and whose
-// stdin never delivers a line; returns its pid.
-static pid_t relay_host(const char *text, int out, int *stdin_writer)
-{
-	int in[2];
-
-	if (pipe(in) == -1)
-		exit(1);
-	fflush(stdout);
-	pid_t pid = fork();
-	switch (pid) {
-	case -1:
-		exit(1);
-	case 0:
-		dup2(in[0], STDIN_FILENO);
-		dup2(out, STDOUT_FILENO);
-		close(in[0]);
-		close(in[1]);
-		close(out);
-		install_child_reaper();
-		_exit(relay_cli_command(text) == 0 ? 0 : 1);
-	default:
-		close(in[0]);
-		*stdin_writer = in[1];
-		return pid;
-	}
-}
-
 // Relays text to a pipe read in bulk; returns the bytes that arrived.
-static long relayed_rx(const char *text)
+static long long relayed_command(const char *text)
 {
-	static char buf[65536];
 	int fds[2], writer;
-	long total = 0;
-	ssize_t n;
 
 	if (pipe(fds) == -1)
 		exit(1);
 	pid_t host = relay_host(text, fds[1], &writer);
 	close(fds[1]);
-	while ((n = read(fds[0], buf, sizeof(buf))) > 0)
-		total += n;
+	long long total = drain(fds[0]);
 	close(fds[0]);
 	close(writer);
 	waitpid(host, nullptr, 0);
@@ -131,7 +44,7 @@ static void one_call()
 	for (int r = 0; r < ROUNDS; r++) {
 		long long t0 = now_ns();
 		for (int i = 0; i < PASSES; i++)
-			bare_rx("tarv tune menu-support 0");
+			bare_command(server, "tarv tune menu-support 0");
 		ms.push_back((double)(now_ns() - t0) / 1e6 / PASSES);
 	}
 	printf("R1. one remote-console call: %.2f ms (\"asterisk -rx\" spawned bare,\n"
@@ -147,11 +60,11 @@ static double relay_ns_per_byte()
 
 	for (int r = 0; r < 5; r++) {
 		long long t0 = now_ns();
-		if (relayed_rx(text.c_str()) != BYTES)
+		if (relayed_command(text.c_str()) != BYTES)
 			exit(1);
 		long long relayed = now_ns() - t0;
 		t0 = now_ns();
-		if (bare_rx(text.c_str()) != BYTES)
+		if (bare_command(server, text.c_str()) != BYTES)
 			exit(1);
 		long long bare = now_ns() - t0;
 		per_byte.push_back((double)(relayed - bare) / BYTES);
@@ -163,7 +76,7 @@ static void menu_pass(const std::string &menu)
 {
 	const std::string prompt = "\nPlease enter your selection now: ";
 	std::vector<double> ratios, pass_ms, extra_ms;
-	long relayed_bytes = 0;
+	long long relayed_bytes = 0;
 	PtySession s;
 
 	if (!pty_start(s, { menu }, { "PATH=/usr/bin:/bin" }, "/dev/null") ||
@@ -182,9 +95,9 @@ static void menu_pass(const std::string &menu)
 		double ours = (double)(now_ns() - t0) / PASSES;
 		t0 = now_ns();
 		for (int i = 0; i < PASSES; i++) {
-			relayed_bytes = bare_rx("tarv tune menu-support 2");
-			bare_rx("tarv tune menu-support 0");
-			relayed_bytes += bare_rx("tarv active");
+			relayed_bytes = bare_command(server, "tarv tune menu-support 2");
+			bare_command(server, "tarv tune menu-support 0");
+			relayed_bytes += bare_command(server, "tarv active");
 		}
 		double floor = (double)(now_ns() - t0) / PASSES;
 		ratios.push_back(ours / floor);
@@ -204,7 +117,7 @@ static void menu_pass(const std::string &menu)
 	    "    in bulk; %d rounds of %d passes\n", median(ratios), median(pass_ms),
 	    median(extra_ms), ROUNDS, PASSES);
 	printf("    the relay's one-byte reads cost %.0f ns a byte over a bulk read\n"
-	    "    (%d bytes relayed vs read bare); a pass relays %ld bytes: %.2f ms",
+	    "    (%d bytes relayed vs read bare); a pass relays %lld bytes: %.2f ms",
 	    per_byte, BYTES, relayed_bytes, explained);
 	if (median(extra_ms) > 0)
 		printf(",\n    %.0f%% of the difference\n", 100.0 * explained / median(extra_ms));
@@ -228,7 +141,7 @@ static double stamp_delay(bool relayed)
 		pid = relay_host("tarv test stamp", fds[1], &writer);
 		close(fds[1]);
 	} else {
-		fds[0] = spawn_rx("tarv test stamp", &pid);
+		fds[0] = spawn_command(server, "tarv test stamp", &pid);
 	}
 	if (read(fds[0], &c, 1) != 1)
 		exit(1);

@@ -4,11 +4,11 @@
 // several rounds.
 #include "bridge/cli_launch.h"
 #include "bridge/cli_reply.h"
+#include "bench_helpers.h"
 #include "tests/pty_session.h"
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -24,56 +24,6 @@
 #include <vector>
 
 enum { ROUNDS = 9 };
-
-static double now_s()
-{
-	struct timespec ts;
-
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return (double)ts.tv_sec + (double)ts.tv_nsec / 1e9;
-}
-
-static long long now_ns()
-{
-	struct timespec ts;
-
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
-}
-
-static double median(std::vector<double> v)
-{
-	std::sort(v.begin(), v.end());
-	return v[v.size() / 2];
-}
-
-// The floor of one command: posix_spawn with stdout into a pipe, a plain
-// blocking read to the end, and a wait.
-static void bare_command(const char *program, const char *text)
-{
-	const char *argv[] = { "asterisk", "-rx", text, nullptr };
-	posix_spawn_file_actions_t fa;
-	int fds[2];
-	pid_t pid;
-	char buf[4096];
-
-	if (pipe(fds) == -1)
-		exit(1);
-	posix_spawn_file_actions_init(&fa);
-	posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
-	posix_spawn_file_actions_addclose(&fa, fds[0]);
-	posix_spawn_file_actions_addclose(&fa, fds[1]);
-	if (posix_spawn(&pid, program, &fa, nullptr, const_cast<char **>(argv),
-	    environ) != 0)
-		exit(1);
-	posix_spawn_file_actions_destroy(&fa);
-	close(fds[1]);
-	while (read(fds[0], buf, sizeof(buf)) > 0) {
-		// the floor reads and drops, as the program reads to the end
-	}
-	close(fds[0]);
-	waitpid(pid, nullptr, 0);
-}
 
 // One command the program's way: the launcher, then its reader to the end.
 static void our_command(const char *text)
@@ -207,34 +157,6 @@ static void menu_pass()
 	    "   %d rounds of %d passes\n", median(ratios), median(pass_ms), ROUNDS, n);
 }
 
-// Runs relay_cli_command(text) in a child whose stdout is out and whose
-// stdin never delivers a line; returns its pid.
-static pid_t relay_host(const char *text, int out, int *stdin_writer)
-{
-	int in[2];
-
-	if (pipe(in) == -1)
-		exit(1);
-	fflush(stdout);		// or the host's copy of it would reach the pipe
-	pid_t pid = fork();
-	switch (pid) {
-	case -1:
-		exit(1);
-	case 0:
-		dup2(in[0], STDIN_FILENO);
-		dup2(out, STDOUT_FILENO);
-		close(in[0]);
-		close(in[1]);
-		close(out);
-		install_child_reaper();
-		_exit(relay_cli_command(text) == 0 ? 0 : 1);
-	default:
-		close(in[0]);
-		*stdin_writer = in[1];
-		return pid;
-	}
-}
-
 static void relay_latency()
 {
 	std::vector<double> samples;
@@ -263,18 +185,6 @@ static void relay_latency()
 	printf("3. relay, first byte: median %.0f us from the child's write to the reader\n"
 	    "   (goal: well under the 100000 us poll interval), 21 samples\n",
 	    median(samples));
-}
-
-// Reads fd to its end; returns the byte count.
-static long long drain(int fd)
-{
-	static char buf[65536];
-	long long total = 0;
-	ssize_t n;
-
-	while ((n = read(fd, buf, sizeof(buf))) > 0)
-		total += n;
-	return total;
 }
 
 // The floor of relaying: the same child's output through cat.

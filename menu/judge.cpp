@@ -168,7 +168,8 @@ enum ServerAnswer classify_server_answer(const char *reply)
 void excerpt_reply(const char *reply, int count, char out[EXCERPT_BUF_SIZE])
 {
 	static const char hex[] = "0123456789abcdef";
-	int shown = count < EXCERPT_MAX ? count : EXCERPT_MAX;
+	int cut = count > EXCERPT_MAX;
+	int shown = cut ? EXCERPT_MAX : count;
 	size_t len = 0;
 
 	for (int i = 0; i < shown; i++) {
@@ -186,7 +187,7 @@ void excerpt_reply(const char *reply, int count, char out[EXCERPT_BUF_SIZE])
 			out[len++] = hex[c & 0xf];
 		}
 	}
-	if (count > shown) {
+	if (cut) {
 		memcpy(out + len, "...", 3);
 		len += 3;
 	}

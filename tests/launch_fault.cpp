@@ -11,7 +11,7 @@ extern "C" int __wrap_pipe2(int fds[2], int flags)
 	static int calls;
 	const char *n = getenv("TARV_FAIL_LAUNCH");
 
-	if (n != nullptr && ++calls == atoi(n)) {
+	if (n != nullptr && ++calls == strtol(n, nullptr, 10)) {
 		errno = EMFILE;
 		return -1;
 	}

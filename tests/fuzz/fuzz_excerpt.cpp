@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	const char *p = out;
 	int i = 0;
 
-	excerpt_reply((const char *)data, count, out);
+	excerpt_reply(reinterpret_cast<const char *>(data), count, out);
 	FUZZ_CHECK(strlen(out) < sizeof(out));
 	for (const char *q = out; *q; q++)
 		FUZZ_CHECK(*q >= 0x20 && *q <= 0x7e);

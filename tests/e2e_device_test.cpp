@@ -1,5 +1,5 @@
-// Device selection through a terminal: listing, choosing, entry errors and
-// the failing device-list replies.
+// Device selection through a terminal, against each server: listing,
+// choosing and entry errors.
 #include "world.h"
 
 #include <string>

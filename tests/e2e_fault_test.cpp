@@ -1,5 +1,6 @@
 // Faults through a terminal: children ending during reads, children that
-// outlive their pipe, end of input at every prompt, odd bytes and big output.
+// outlive their pipe, end of input at every prompt, odd bytes and big output,
+// output that never pauses, descriptors across passes, a failed start.
 #include "proc_watch.h"
 #include "world.h"
 

@@ -1,5 +1,5 @@
 // The four level dialogs through a terminal: main paths, no value, entry
-// errors, the tone variants and the receive voice loop.
+// errors, the tone variants and the receive voice loop, against each server.
 #include "world.h"
 
 #include <string>

@@ -1,4 +1,5 @@
-// The main menu through a terminal against the simulator: screens, commands, statuses.
+// The main menu through a terminal, against each server: screens, commands,
+// statuses, and a server that is down, gone or without the driver.
 #include "world.h"
 
 #include <algorithm>

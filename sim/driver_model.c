@@ -22,11 +22,6 @@ static const char *const level_names[DRIVER_LEVEL_COUNT] = {
 static const char tune_prefix[] = "tarv tune menu-support ";
 static const char active_command[] = "tarv active";
 
-const char *driver_level_name(enum DriverLevel level)
-{
-	return level_names[level];
-}
-
 static void say(const struct DriverIo *io, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));
 

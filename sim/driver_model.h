@@ -55,9 +55,6 @@ struct DriverSlow {
 
 extern const struct DriverState driver_sample;
 
-/* The name of a level, as the driver prints it. */
-const char *driver_level_name(enum DriverLevel level);
-
 /* Answers one command text, printing its immediate output and filling slow
  * with what is to follow. Returns 1 when the state changed. */
 int driver_answer(struct DriverState *s, const char *command,

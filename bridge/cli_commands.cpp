@@ -2,6 +2,7 @@
 #include "cli_commands.h"
 
 #include <stdio.h>
+#include <string.h>
 
 static const char *const command_texts[CLI_COMMAND_COUNT] = {
 	"tarv tune menu-support 0",
@@ -32,8 +33,39 @@ void format_level_command(char buf[LEVEL_COMMAND_SIZE], enum CliCommand command,
 	snprintf(buf, LEVEL_COMMAND_SIZE, "%s%d", command_texts[command], level);
 }
 
-void format_active_command(char *buf, size_t size, const char *name)
+// The console splits words at blanks and tabs, groups words in double
+// quotes and takes the byte after a backslash as it is; an empty word
+// exists only in quotes.
+static int needs_quotes(const char *name)
 {
-	// A long name is cut, as the entry buffer it shares allows no more.
-	snprintf(buf, size, "%s %s", command_texts[CLI_ACTIVE_DEVICE], name);
+	return *name == '\0' || strpbrk(name, " \t\"\\") != NULL;
+}
+
+int format_active_command(char buf[CLI_TEXT_SIZE], const char *name)
+{
+	const char *head = command_texts[CLI_ACTIVE_DEVICE];
+	size_t len = strlen(head);
+
+	if (!needs_quotes(name)) {
+		int n = snprintf(buf, CLI_TEXT_SIZE, "%s %s", head, name);
+
+		return n < CLI_TEXT_SIZE ? 0 : -1;
+	}
+	// Quoted, with a backslash before each quote and backslash inside.
+	memcpy(buf, head, len);
+	buf[len++] = ' ';
+	buf[len++] = '"';
+	for (const char *p = name; *p != '\0'; p++) {
+		int escaped = *p == '"' || *p == '\\';
+
+		// Room for this byte, its backslash and the closing quote.
+		if (len + (size_t)escaped + 2 > CLI_TEXT_MAX)
+			return -1;
+		if (escaped)
+			buf[len++] = '\\';
+		buf[len++] = *p;
+	}
+	buf[len++] = '"';
+	buf[len] = '\0';
+	return 0;
 }

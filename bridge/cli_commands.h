@@ -2,8 +2,6 @@
 #ifndef TARV_BRIDGE_CLI_COMMANDS_H
 #define TARV_BRIDGE_CLI_COMMANDS_H
 
-#include <stddef.h>
-
 enum CliCommand {
 	CLI_NONE = -1,		// no command, where a table has none to give
 	CLI_CONFIG_QUERY,	// line: the active device's configuration
@@ -26,7 +24,11 @@ enum CliCommand {
 
 enum {
 	LEVEL_MAX = 999,	// levels run from 0 to this
-	LEVEL_COMMAND_SIZE = 32	// the longest text with a level, "...hK999", fits
+	LEVEL_COMMAND_SIZE = 32,	// the longest text with a level, "...hK999", fits
+	// The longest text the server's console takes: it reads "cli quit
+	// after ", the text and a NUL in one buffer of 512 bytes.
+	CLI_TEXT_MAX = 512 - 15 - 1,
+	CLI_TEXT_SIZE = CLI_TEXT_MAX + 1
 };
 
 // The fixed text of a command.
@@ -37,7 +39,8 @@ const char *cli_command_text(enum CliCommand command);
 void format_level_command(char buf[LEVEL_COMMAND_SIZE], enum CliCommand command,
     int level);
 
-// Writes "tarv active NAME", cut to fit size.
-void format_active_command(char *buf, size_t size, const char *name);
+// Writes "tarv active NAME" so that the console's parser gives NAME back as
+// one word, unchanged; -1 when that text would not fit CLI_TEXT_MAX.
+int format_active_command(char buf[CLI_TEXT_SIZE], const char *name);
 
 #endif

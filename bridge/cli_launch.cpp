@@ -9,8 +9,13 @@
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
+
+enum { LINGER_MS = 1000 };
 
 // Closes fd without letting close() disturb the error being reported.
 static void close_keep_errno(int fd)
@@ -48,13 +53,41 @@ static void report_exec_failure(int err_fd)
 	errno = saved;
 }
 
-// The child's side of a command: never returns.
+// Closes every descriptor above 2 but keep: what the menu inherited or
+// holds must not reach the server.
+static void close_inherited(int keep)
+{
+	unsigned int k = (unsigned int)keep;
+
+	if (keep < 3 ? close_range(3, ~0U, 0) == 0 :
+	    (k == 3 || close_range(3, k - 1, 0) == 0) &&
+	    close_range(k + 1, ~0U, 0) == 0)
+		return;
+	// A kernel without close_range: one close per possible descriptor.
+	for (long fd = 3, max = sysconf(_SC_OPEN_MAX); fd < max; fd++)
+		if (fd != keep)
+			close((int)fd);
+}
+
+// The child's side of a command: never returns. It starts clean whatever
+// the menu inherited: in "/", SIGPIPE at its default, no signal blocked,
+// and only 0, 1 and 2 open.
 static void run_child(int read_end, int write_end, int null_fd,
     const char *command)
 {
 	// Close-on-exec, so the server still inherits only 0, 1 and 2.
 	int err_fd = fcntl(fileno(stderr), F_DUPFD_CLOEXEC, 3);
+	sigset_t none;
 
+	// The console dies of SIGPIPE once its reader is gone; ignored, it would
+	// hold its server slot and the server's handler for ever.
+	signal(SIGPIPE, SIG_DFL);
+	sigemptyset(&none);
+	sigprocmask(SIG_SETMASK, &none, NULL);
+	// A folder the user cannot read makes the console warn before its answer.
+	if (chdir("/") == -1) {
+		// the console copes with any folder; this only spares its warning
+	}
 	close(read_end);
 	if (move_fd(null_fd, fileno(stdin)) == -1) {
 		sys_message("Error: cannot dup2() stdin");
@@ -68,6 +101,7 @@ static void run_child(int read_end, int write_end, int null_fd,
 		sys_message("Error: cannot dup2() stderr");
 		_exit(0);
 	}
+	close_inherited(err_fd);
 	execl(tarv_server_path, "asterisk", "-rx", command, (char *)NULL);
 	report_exec_failure(err_fd);
 	// _exit, not exit: exit would flush our copy of the parent's stdout
@@ -75,9 +109,56 @@ static void run_child(int read_end, int write_end, int null_fd,
 	_exit(0);
 }
 
+// The child of a showing cut short by Enter, as a pidfd; -1 when none.
+static int lingering_child = -1;
+
+static long now_ms(void)
+{
+	struct timespec ts;
+
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+// Gives a cut command up to LINGER_MS to end, so that the server gets the
+// commands in the order they were chosen.
+static void await_lingering_child(void)
+{
+	struct pollfd p = { lingering_child, POLLIN, 0 };
+	long end = now_ms() + LINGER_MS, left;
+	int saved = errno;
+
+	if (lingering_child == -1)
+		return;
+	while ((left = end - now_ms()) > 0 && poll(&p, 1, (int)left) == -1 &&
+	    errno == EINTR) {
+		// a signal, in practice SIGCHLD: wait for the rest
+	}
+	close(lingering_child);
+	lingering_child = -1;
+	errno = saved;
+}
+
+void linger_child(pid_t child)
+{
+	int saved = errno;
+
+	if (lingering_child != -1)
+		close(lingering_child);
+	// One that has ended and been collected already needs no wait.
+	lingering_child = (int)syscall(SYS_pidfd_open, child, 0);
+	errno = saved;
+}
+
 int run_cli_command(const char *command)
 {
+	return start_cli_command(command, NULL);
+}
+
+int start_cli_command(const char *command, pid_t *child)
+{
 	int fds[2], null_fd;
+	pid_t pid;
 
 	// Close-on-exec everywhere: the server inherits only 0, 1 and 2.
 	if (pipe2(fds, O_CLOEXEC) == -1) {
@@ -96,10 +177,11 @@ int run_cli_command(const char *command)
 		close_keep_errno(fds[1]);
 		return -1;
 	}
+	await_lingering_child();
 	// Nothing buffered may reach the child's copy of stdout.
 	fflush(stdout);
 
-	switch (fork()) {
+	switch (pid = fork()) {
 	case -1:
 		sys_message("Error: cannot fork");
 		close_keep_errno(fds[0]);
@@ -114,6 +196,8 @@ int run_cli_command(const char *command)
 	}
 	close(fds[1]);
 	close(null_fd);
+	if (child != NULL)
+		*child = pid;
 	return fds[0];
 }
 
@@ -128,9 +212,22 @@ void reap_children(int signo)
 	errno = saved;
 }
 
+int claim_standard_fds(void)
+{
+	for (int fd = 0; fd <= 2; fd++) {
+		if (fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+			continue;
+		// The lowest free number is fd itself, as those below are open.
+		if (open("/dev/null", O_RDWR) != fd)
+			return -1;
+	}
+	return 0;
+}
+
 int install_child_reaper(void)
 {
 	struct sigaction sa;
+	sigset_t chld;
 
 	memset(&sa, 0, sizeof(sa));
 	sa.sa_handler = reap_children;
@@ -138,5 +235,10 @@ int install_child_reaper(void)
 	// Reads restart, so a child that ends never cuts short a prompt's read;
 	// select() still returns EINTR and its callers wait again.
 	sa.sa_flags = SA_RESTART;
-	return sigaction(SIGCHLD, &sa, NULL);
+	if (sigaction(SIGCHLD, &sa, NULL) == -1)
+		return -1;
+	// Started with SIGCHLD blocked, the menu would collect no child at all.
+	sigemptyset(&chld);
+	sigaddset(&chld, SIGCHLD);
+	return sigprocmask(SIG_UNBLOCK, &chld, NULL);
 }

@@ -2,12 +2,25 @@
 #ifndef TARV_BRIDGE_CLI_LAUNCH_H
 #define TARV_BRIDGE_CLI_LAUNCH_H
 
+#include <sys/types.h>
+
 // The server executable; fixed at build time, never chosen at run time.
 extern const char tarv_server_path[];
 
 // Starts the server with one command text; returns the pipe's non-blocking
 // reading end (the caller closes it), or -1 after writing why.
 int run_cli_command(const char *command);
+
+// run_cli_command that also gives the child's process id.
+int start_cli_command(const char *command, pid_t *child);
+
+// The showing of child was cut short: the next command to start first
+// waits for it to end, for at most a second.
+void linger_child(pid_t child);
+
+// Opens /dev/null on each of 0, 1 and 2 that is closed, so that no pipe
+// of ours ever takes a standard descriptor's number; -1 on failure.
+int claim_standard_fds(void);
 
 // SIGCHLD handler: collects every child that has ended.
 void reap_children(int signo);

@@ -2,14 +2,17 @@
 #include "cli_reply.h"
 
 #include "cli_launch.h"
+#include "escape.h"
+#include "operator_input.h"
 #include "sys_message.h"
 
 #include <errno.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/select.h>
 #include <unistd.h>
 
-enum { POLL_USEC = 100000 };
+enum { POLL_USEC = 100000, DISCARD_SIZE = 256 };
 
 // One wait for reading on fd_a and, when not -1, fd_b. Returns the ready
 // count, 0 for "wait again" (timeout or signal), -1 when waiting failed.
@@ -36,38 +39,62 @@ static int wait_readable(int fd_a, int fd_b, fd_set *ready)
 	return n;
 }
 
+void report_wait_failure(const char *text, int fd)
+{
+	int saved = errno;
+
+	if (fd >= FD_SETSIZE)
+		fprintf(stderr, "%s: descriptor %d is past the %d that select() "
+		    "can watch (too many open descriptors)\n", text, fd, FD_SETSIZE);
+	else
+		sys_message(text);
+	errno = saved;
+}
+
 // True for the errors after which a read is simply tried again.
 static int read_again(void)
 {
 	return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
 }
 
-int read_reply_line(int fd, char buf[REPLY_BUF_SIZE])
+// Waits for and reads one byte: 1, 0 at end of output, -1 on a failure.
+static int read_one(int fd, char *c)
 {
 	fd_set ready;
-	ssize_t n;
-	int count = 0;
-	char c;
 
 	for (;;) {
 		int w = wait_readable(fd, -1, &ready);
+		ssize_t n;
 
-		if (w == -1) {
-			count = 0;
-			break;
-		}
+		if (w == -1)
+			return -1;
 		if (w == 0 || !FD_ISSET(fd, &ready))
 			continue;
-		n = read(fd, &c, 1);
+		n = read(fd, c, 1);
 		if (n == -1 && read_again())
 			continue;
-		if (n != 1 || c == '\n')
-			break;
+		return (int)n;
+	}
+}
+
+int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], int *cut)
+{
+	int count = 0, r;
+	char c;
+
+	if (cut != NULL)
+		*cut = 0;
+	while ((r = read_one(fd, &c)) == 1 && c != '\n') {
 		buf[count++] = c;
 		if (count == REPLY_MAX)
 			break;
 	}
 	buf[count] = '\0';
+	if (r == -1 && count == 0)
+		return -1;
+	// One byte more tells a full line from one that went on.
+	if (count == REPLY_MAX && cut != NULL && read_one(fd, &c) == 1 && c != '\n')
+		*cut = 1;
 	return count;
 }
 
@@ -83,27 +110,31 @@ static int close_and_return(int fd, int result)
 
 int relay_cli_command(const char *command)
 {
-	char discard[REPLY_BUF_SIZE];
+	char discard[DISCARD_SIZE];
 	fd_set ready;
+	long relayed = 0;
+	pid_t child;
 	ssize_t n;
 	int fd;
 	char c;
 
-	if ((fd = run_cli_command(command)) == -1) {
+	if ((fd = start_cli_command(command, &child)) == -1) {
 		sys_message("Error getting response from Asterisk");
 		return -1;
 	}
 	for (;;) {
 		int w = wait_readable(STDIN_FILENO, fd, &ready);
 		if (w == -1) {
-			sys_message("Error processing response from Asterisk");
+			report_wait_failure("Error processing response from Asterisk", fd);
 			return close_and_return(fd, -1);
 		}
 		if (w == 0)
 			continue;
-		// A waiting line wins over waiting output: Enter cuts the relay short.
+		// A waiting line wins over waiting output: Enter cuts the relay
+		// short, and the whole line goes, however long.
 		if (FD_ISSET(STDIN_FILENO, &ready)) {
-			read_reply_line(STDIN_FILENO, discard);
+			read_operator_line(discard, sizeof(discard));
+			linger_child(child);
 			return close_and_return(fd, 0);
 		}
 		if (!FD_ISSET(fd, &ready))
@@ -112,8 +143,18 @@ int relay_cli_command(const char *command)
 		if (n == -1 && read_again())
 			continue;
 		if (n != 1)
-			return close_and_return(fd, 0);
+			break;
 		putc(c, stdout);
 		fflush(stdout);
+		relayed++;
 	}
+	// Every relayed command prints something: nothing means it never got
+	// through, and the operator must not take it for done.
+	if (relayed == 0) {
+		char shown[EXCERPT_BUF_SIZE];
+
+		excerpt_reply(command, (int)strlen(command), shown);
+		fprintf(stderr, "Error: Asterisk printed nothing for \"%s\"\n", shown);
+	}
+	return close_and_return(fd, 0);
 }

@@ -8,11 +8,18 @@ enum {
 };
 
 // Reads one line (without its line feed) into buf; returns 0 to 255, the
-// characters stored. 0 also means end of output, an empty line or a failed wait.
-int read_reply_line(int fd, char buf[REPLY_BUF_SIZE]);
+// characters stored, or -1 when a wait or a read failed before the line
+// ended (errno says why). 0 also means end of output or an empty line.
+// When cut is not NULL it is set to 1 when the line went on past 255.
+int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], int *cut = nullptr);
+
+// Writes "TEXT: CAUSE\n" for a failed wait on fd: that fd is past what
+// select() can watch, or else the system's description of errno.
+void report_wait_failure(const char *text, int fd);
 
 // Runs the command and copies its output to stdout until it ends or a line
-// arrives on standard input; 0 then, -1 if it failed to start or a wait failed.
+// arrives on standard input; 0 then, -1 if it failed to start or a wait
+// failed. Output that ends without a byte is reported on standard error.
 int relay_cli_command(const char *command);
 
 #endif

@@ -4,18 +4,19 @@
 
 #include "../bridge/cli_commands.h"
 #include "../bridge/cli_reply.h"
+#include "../bridge/escape.h"
 #include "judge.h"
 
 #include <stdio.h>
+#include <string.h>
 
-enum { SELECTION_BUF_SIZE = 100, SELECTION_READ_LIMIT = 99,
-	ACTIVE_COMMAND_SIZE = 99 };
+enum { SELECTION_BUF_SIZE = 100, SELECTION_READ_LIMIT = 99 };
 
 // Reads the device-list reply; -1 for an empty text or one of the
 // console's own complaints, which the menu survives.
-static int query_device_list(char reply[REPLY_BUF_SIZE])
+static int query_device_list(char reply[REPLY_BUF_SIZE], int *cut)
 {
-	int count = query_reply_line(CLI_DEVICE_LIST, reply);
+	int count = query_reply_line(CLI_DEVICE_LIST, reply, cut);
 
 	if (reply[0] == '\0' || classify_server_answer(reply) != ANSWER_OTHER) {
 		fputs("Error parsing Tarv device information\n", stderr);
@@ -25,30 +26,84 @@ static int query_device_list(char reply[REPLY_BUF_SIZE])
 	return 0;
 }
 
+// Cuts the names out of the reply. A list cut at the line limit ends inside
+// a name: that name is left out, and the operator told, so that no name
+// shows that the driver does not have.
+static void take_names(char reply[REPLY_BUF_SIZE], int cut,
+    struct DeviceTable *table)
+{
+	char *last = strrchr(reply, ',');
+	int names = 1;
+
+	if (cut) {
+		fprintf(stderr, "Warning: the Tarv device list was cut at %d "
+		    "characters; the devices after it are not shown\n", REPLY_MAX);
+		if (last == NULL) {
+			table->count = 0;
+			return;
+		}
+		*last = '\0';
+	}
+	for (const char *p = reply; (p = strchr(p, ',')) != NULL; p++)
+		names++;
+	if (names > DEVICE_TABLE_MAX)
+		fprintf(stderr, "Warning: the Tarv device list names %d devices; "
+		    "only the first %d are shown\n", names, DEVICE_TABLE_MAX);
+	split_device_list(reply, table);
+}
+
+// One name as it stands, or escaped when it holds bytes that would drive
+// the terminal.
 static void list_devices(const struct DeviceTable *table)
 {
+	char shown[REPLY_BUF_SIZE * 4];
+
 	puts("Please select from the following Tarv devices:");
-	for (int i = 0; i < table->count; i++)
-		printf("%d) Device [%s]\n", i + 1, table->names[i]);
+	for (int i = 0; i < table->count; i++) {
+		const char *name = table->names[i];
+
+		if (!is_plain_text(name)) {
+			escape_text(name, shown);
+			name = shown;
+		}
+		printf("%d) Device [%s]\n", i + 1, name);
+	}
 	puts("0) Exit Selection");
+}
+
+// Reads the operator's pick: a device number, 0, or DEVICE_ENTRY_ERROR.
+static int read_selection(int count)
+{
+	char line[SELECTION_BUF_SIZE];
+
+	switch (prompt_line("Enter make your selection now: ", line,
+	    SELECTION_READ_LIMIT)) {
+	case LINE_READ:
+		return judge_device_number(line, count);
+	case LINE_NO_INPUT:
+		return judge_device_number(NULL, count);
+	case LINE_TOO_LONG:
+	case LINE_HAS_NUL:
+		break;
+	}
+	return DEVICE_ENTRY_ERROR;
 }
 
 void select_device(void)
 {
-	char reply[REPLY_BUF_SIZE], line[SELECTION_BUF_SIZE];
+	char reply[REPLY_BUF_SIZE], command[CLI_TEXT_SIZE];
 	struct DeviceTable table;
-	int number;
+	int number, cut;
 
 	puts("");
 	if (relay_cli_command(cli_command_text(CLI_ACTIVE_DEVICE)) != 0)
 		return;
-	if (query_device_list(reply) == -1)
+	if (query_device_list(reply, &cut) == -1)
 		return;
-	split_device_list(reply, &table);
+	take_names(reply, cut, &table);
 	sort_device_table(&table);
 	list_devices(&table);
-	number = judge_device_number(prompt_line("Enter make your selection now: ",
-	    line, SELECTION_READ_LIMIT), table.count);
+	number = read_selection(table.count);
 	if (number == DEVICE_ENTRY_ERROR) {
 		puts("Entry Error, Tarv device not changed");
 		return;
@@ -57,7 +112,11 @@ void select_device(void)
 		puts("Tarv device not changed");
 		return;
 	}
-	// The command text takes the entry buffer's place, cut to 98 characters.
-	format_active_command(line, ACTIVE_COMMAND_SIZE, table.names[number - 1]);
-	relay_cli_command(line);
+	// The name goes whole or not at all: a cut name could pick another.
+	if (format_active_command(command, table.names[number - 1]) == -1) {
+		fputs("Error: that Tarv device's name is too long for the remote "
+		    "console; Tarv device not changed\n", stderr);
+		return;
+	}
+	relay_cli_command(command);
 }

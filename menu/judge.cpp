@@ -10,7 +10,9 @@
 
 int judge_menu_choice(const char *line)
 {
-	if (strlen(line) != 2)
+	// One character and the line end: a line cut short by end of input
+	// was never confirmed with Enter.
+	if (strlen(line) != 2 || line[1] != '\n')
 		return CHOICE_INVALID;
 	switch (line[0]) {
 	case '0': case '1': case '2': case '3': case '4':
@@ -165,31 +167,25 @@ enum ServerAnswer classify_server_answer(const char *reply)
 	return ANSWER_OTHER;
 }
 
-void excerpt_reply(const char *reply, int count, char out[EXCERPT_BUF_SIZE])
+int is_console_warning(const char *line)
 {
-	static const char hex[] = "0123456789abcdef";
-	int cut = count > EXCERPT_MAX;
-	int shown = cut ? EXCERPT_MAX : count;
-	size_t len = 0;
+	// What the remote console writes to standard error at its start, before
+	// it connects; the server's answer follows.
+	static const char *const warnings[] = {
+		"Unable to access the running directory (",
+		"Unable to open specified master config file '",
+		"'alwaysfork' is not compatible with console or remote console mode",
+		"Unable to disable core size resource limit: ",
+		"Unable to check file descriptor limit: ",
+		"Cannot open a file descriptor at boot? ",
+		"Cannot open maximum file descriptor ",
+		"Maximum select()able file descriptor is ",
+		"Unable to set the process for core dumps after changing to a non-root user.",
+		"chdir(\"/\") failed?!! ",
+	};
 
-	for (int i = 0; i < shown; i++) {
-		unsigned char c = (unsigned char)reply[i];
-
-		if (c == '\\' || c == '\r' || c == '\n' || c == '\t') {
-			out[len++] = '\\';
-			out[len++] = c == '\r' ? 'r' : c == '\n' ? 'n' : c == '\t' ? 't' : '\\';
-		} else if (c >= 0x20 && c <= 0x7e) {
-			out[len++] = (char)c;
-		} else {
-			out[len++] = '\\';
-			out[len++] = 'x';
-			out[len++] = hex[c >> 4];
-			out[len++] = hex[c & 0xf];
-		}
-	}
-	if (cut) {
-		memcpy(out + len, "...", 3);
-		len += 3;
-	}
-	out[len] = '\0';
+	for (const char *w : warnings)
+		if (strncmp(line, w, strlen(w)) == 0)
+			return 1;
+	return 0;
 }

@@ -2,6 +2,8 @@
 #ifndef TARV_MENU_JUDGE_H
 #define TARV_MENU_JUDGE_H
 
+#include "../bridge/escape.h"
+
 // The active device's configuration, in reply order.
 struct DeviceConfig {
 	int rx_tuning_applies;	// items 2, 4, 5 and 9
@@ -27,7 +29,7 @@ enum {
 };
 
 // The menu item a choice line selects ('0'-'9', 'P', 'T', 'W'), or
-// CHOICE_INVALID. Only a line of exactly two characters counts.
+// CHOICE_INVALID. Only one character followed by the line feed counts.
 int judge_menu_choice(const char *line);
 
 // Reads "%d,%d,%d" as scanf would, but a number that does not fit an int
@@ -62,14 +64,8 @@ enum ServerAnswer {
 // Tells the remote console's own complaints apart by their start.
 enum ServerAnswer classify_server_answer(const char *reply);
 
-enum {
-	EXCERPT_MAX = 160,			// bytes of a reply shown
-	EXCERPT_BUF_SIZE = EXCERPT_MAX * 4 + 4	// each as \xNN, then "..."
-};
-
-// Writes the first count bytes of reply as one line that cannot drive a
-// terminal: printable ASCII as it is, a backslash doubled, \r \n \t, and
-// every other byte as \xNN. Past EXCERPT_MAX bytes it is cut, ending "...".
-void excerpt_reply(const char *reply, int count, char out[EXCERPT_BUF_SIZE]);
+// True for one of the warnings the remote console writes at its start,
+// before the server's answer.
+int is_console_warning(const char *line);
 
 #endif

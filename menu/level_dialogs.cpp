@@ -57,9 +57,18 @@ enum { LEVEL_NO_INPUT = -100 };
 static int read_level(const struct LevelDialog *d)
 {
 	char entry[ENTRY_BUF_SIZE];
-	const char *line = prompt_line(d->prompt, entry, ENTRY_READ_LIMIT);
 
-	return line == NULL ? LEVEL_NO_INPUT : judge_level_entry(line);
+	switch (prompt_line(d->prompt, entry, ENTRY_READ_LIMIT)) {
+	case LINE_READ:
+		return judge_level_entry(entry);
+	case LINE_NO_INPUT:
+		return LEVEL_NO_INPUT;
+	case LINE_TOO_LONG:
+	case LINE_HAS_NUL:
+		break;
+	}
+	// Never a value, and never an empty line that would key the tone.
+	return LEVEL_ENTRY_ERROR;
 }
 
 // Relays the command's text with the level appended.

@@ -20,7 +20,8 @@ static const char does_not_apply[] = "Does not apply to this Tarv device configu
 static void query_config(struct DeviceConfig *config)
 {
 	char reply[REPLY_BUF_SIZE];
-	int count = query_reply_line(CLI_CONFIG_QUERY, reply);
+	int cut;
+	int count = query_reply_line(CLI_CONFIG_QUERY, reply, &cut);
 
 	if (parse_device_config(reply, config) == -1) {
 		fputs("Error parsing device parameters\n", stderr);
@@ -127,6 +128,10 @@ void run_main_menu(void)
 	char line[CHOICE_BUF_SIZE];
 	int tone = 0;
 
+	if (claim_standard_fds() == -1) {
+		sys_message("Error: cannot open /dev/null");
+		exit(EXIT_DRIVER_FAILED);
+	}
 	if (install_child_reaper() == -1) {
 		sys_message("Error: cannot install the child handler");
 		exit(EXIT_DRIVER_FAILED);
@@ -137,10 +142,12 @@ void run_main_menu(void)
 		if (relay_cli_command(cli_command_text(CLI_ACTIVE_DEVICE)) != 0)
 			exit(EXIT_LEFT);
 		show_menu(&config, tone);
-		if (prompt_line("\nPlease enter your selection now: ", line,
-		    sizeof(line)) == NULL)
+		enum LineStatus read = prompt_line("\nPlease enter your selection now: ",
+		    line, sizeof(line));
+		if (read == LINE_NO_INPUT)
 			exit(EXIT_LEFT);
-		int choice = judge_menu_choice(line);
+		// A line too long or holding a NUL is one invalid entry, all of it.
+		int choice = read == LINE_READ ? judge_menu_choice(line) : CHOICE_INVALID;
 		if (choice == '0')
 			exit(EXIT_LEFT);
 		act_on_choice(choice, &config, &tone);

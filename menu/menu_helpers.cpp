@@ -10,25 +10,53 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-char *prompt_line(const char *prompt, char *buf, int size)
+// Start-up warnings passed over before a reply; more are taken as the reply.
+enum { WARNINGS_MAX = 16 };
+
+enum LineStatus prompt_line(const char *prompt, char *buf, int size)
 {
 	fputs(prompt, stdout);
 	fflush(stdout);
-	return fgets(buf, size, stdin);
+	return read_operator_line(buf, size);
 }
 
-int query_reply_line(enum CliCommand command, char reply[REPLY_BUF_SIZE])
+// Passes a start-up warning of the console on, and drops what is left of
+// it past REPLY_MAX.
+static void pass_warning_on(int fd, const char *line, int count, int cut)
+{
+	char excerpt[EXCERPT_BUF_SIZE], rest[REPLY_BUF_SIZE];
+
+	excerpt_reply(line, count, excerpt);
+	fprintf(stderr, "Asterisk warned: \"%s\"\n", excerpt);
+	while (cut && read_reply_line(fd, rest, &cut) > 0) {
+		// the rest of a long warning is no reply either
+	}
+}
+
+int query_reply_line(enum CliCommand command, char reply[REPLY_BUF_SIZE],
+    int *cut)
 {
 	const char *text = cli_command_text(command);
-	int fd, count;
+	int fd, count, warnings = 0;
 
 	if ((fd = run_cli_command(text)) == -1) {
 		sys_message("Error getting data from Asterisk");
 		exit(EXIT_DRIVER_FAILED);
 	}
-	count = read_reply_line(fd, reply);
+	// A server that sends nothing but warnings still ends the wait.
+	while ((count = read_reply_line(fd, reply, cut)) > 0 &&
+	    is_console_warning(reply) && warnings++ < WARNINGS_MAX)
+		pass_warning_on(fd, reply, count, *cut);
+	if (count == -1) {
+		char what[64];
+
+		snprintf(what, sizeof(what), "Error: cannot wait for the reply to \"%s\"", text);
+		report_wait_failure(what, fd);
+		close(fd);
+		exit(EXIT_DRIVER_FAILED);
+	}
 	close(fd);
-	if (count <= 0) {
+	if (count == 0) {
 		fprintf(stderr, "Error: Asterisk gave no reply to \"%s\"\n", text);
 		exit(EXIT_DRIVER_FAILED);
 	}

@@ -5,19 +5,23 @@
 
 #include "../bridge/cli_commands.h"
 #include "../bridge/cli_reply.h"
+#include "../bridge/operator_input.h"
 
 enum {
 	EXIT_LEFT = 0,		// the operator left, or the terminal went away
 	EXIT_DRIVER_FAILED = 255	// talking to the driver failed
 };
 
-// Writes prompt (no line end), flushes it, and reads one line of at most
-// size - 1 characters; NULL at end of input or on a read failure.
-char *prompt_line(const char *prompt, char *buf, int size);
+// Writes prompt (no line end), flushes it, and reads one whole line; it is
+// in buf, line feed included, when the status is LINE_READ.
+enum LineStatus prompt_line(const char *prompt, char *buf, int size);
 
-// Runs a line query and reads its one reply line; returns its count. Ends
-// the program with status 255 when it cannot start or gives no line.
-int query_reply_line(enum CliCommand command, char reply[REPLY_BUF_SIZE]);
+// Runs a line query and reads its reply: the first line that is not one of
+// the console's start-up warnings, which go to standard error. Returns its
+// count; cut tells whether the line went on past REPLY_MAX. Ends the
+// program with status 255 when it cannot start or gives no line.
+int query_reply_line(enum CliCommand command, char reply[REPLY_BUF_SIZE],
+    int *cut);
 
 // Follows the caller's own message about an unusable reply: what the server
 // answered, on one line with its control bytes escaped, and a hint where the

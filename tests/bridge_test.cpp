@@ -93,18 +93,20 @@ TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
 {
 	struct Case {
 		std::string bytes;
-		int count;
+		int count, cut;
 		std::string text, rest;
 	} const cases[] = {
-		{ "1,0,0\n", 5, "1,0,0", "" },
-		{ "1,0,0\nmore\n", 5, "1,0,0", "more\n" },
-		{ "\n1,0,0\n", 0, "", "1,0,0\n" },
-		{ "", 0, "", "" },
-		{ "no line feed", 12, "no line feed", "" },
-		{ std::string(300, 'r') + "\n", 255, std::string(255, 'r'),
-		    std::string(45, 'r') + "\n" },
-		{ std::string(255, 's') + "\n", 255, std::string(255, 's'), "\n" },
-		{ std::string("\0abc\n", 5), 4, std::string("\0abc", 4), "" },
+		{ "1,0,0\n", 5, 0, "1,0,0", "" },
+		{ "1,0,0\nmore\n", 5, 0, "1,0,0", "more\n" },
+		{ "\n1,0,0\n", 0, 0, "", "1,0,0\n" },
+		{ "", 0, 0, "", "" },
+		{ "no line feed", 12, 0, "no line feed", "" },
+		// telling a cut line takes one byte more
+		{ std::string(300, 'r') + "\n", 255, 1, std::string(255, 'r'),
+		    std::string(44, 'r') + "\n" },
+		{ std::string(255, 's') + "\n", 255, 0, std::string(255, 's'), "" },
+		{ std::string(255, 's'), 255, 0, std::string(255, 's'), "" },
+		{ std::string("\0abc\n", 5), 4, 0, std::string("\0abc", 4), "" },
 	};
 	for (const auto &c : cases) {
 		char buf[REPLY_BUF_SIZE];
@@ -113,7 +115,9 @@ TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
 		SCOPED_TRACE(c.bytes.substr(0, 20));
 		ASSERT_GE(fd, 0);
 		memset(buf, 'Z', sizeof(buf));
-		ASSERT_EQ(read_reply_line(fd, buf), c.count);
+		int cut = -1;
+		ASSERT_EQ(read_reply_line(fd, buf, &cut), c.count);
+		EXPECT_EQ(cut, c.cut);
 		EXPECT_EQ(std::string(buf, (size_t)c.count), c.text);
 		EXPECT_EQ(buf[c.count], '\0');
 		EXPECT_EQ(read_rest(fd), c.rest);
@@ -154,7 +158,8 @@ TEST(ReadReplyLine, ADescriptorBeyondTheSelectSetIsAFailedWait)
 		GTEST_SKIP() << "descriptor limit too low to test";
 	int high = fcntl(fd, F_DUPFD, FD_SETSIZE + 2);
 	ASSERT_GE(high, FD_SETSIZE);
-	EXPECT_EQ(read_reply_line(high, buf), 0);
+	// A failure, never taken for an empty reply.
+	EXPECT_EQ(read_reply_line(high, buf), -1);
 	close(high);
 	close(fd);
 }

@@ -178,20 +178,16 @@ TEST_P(LevelTest, WithTheToneOnTheTransmitDialogsKeyIt)
 	leave();
 }
 
-TEST_P(LevelTest, ALongEntryIsReadInPiecesOf98)
+// 98 zeros and "250" would send "e0" and leave "250" for the menu: the
+// whole line is one entry error, and nothing is sent.
+TEST_P(LevelTest, ALongEntryIsOneEntryError)
 {
 	open(squelch);
-	// 98 characters fill one read: an entry error. The "5" left over is the
-	// next read, at the menu prompt, and chooses the squelch dialog again.
-	send(std::string(98, '1') + "5\n");
+	send(std::string(98, '0') + "250\n");
 	EXPECT_NEXT(squelch.entry_error);
 	back_to(sample_menu());
-	EXPECT_NEXT(squelch.present);
-	EXPECT_NEXT(squelch.prompt);
-	expected.push_back(squelch.show);
-	send("\n");
-	EXPECT_NEXT(squelch.unchanged);
-	back_to(sample_menu());
+	pty_drain(pty, 300);
+	EXPECT_EQ(pty_rest(pty), "");
 	leave();
 }
 

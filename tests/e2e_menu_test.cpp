@@ -153,16 +153,40 @@ TEST_P(MenuTest, EndOfInputAtTheMenuLeavesWithZero)
 	EXPECT_EQ(world_stderr(world), "");
 }
 
-TEST_P(MenuTest, ALongChoiceLineIsCutAndItsRestReadNext)
+// A long line is one invalid entry, all of it: nothing after its 254th
+// character is a choice. A choice that end of input cut short is none.
+TEST_P(MenuTest, OnlyAWholeLineOfOneCharacterIsAChoice)
 {
-	start();
-	EXPECT_NEXT(sample_menu());
-	// 254 characters fill one read; the "0" and its line end are the next.
-	send(std::string(254, 'x') + "0\n");
-	EXPECT_NEXT("Invalid Entry, try again\n");
-	EXPECT_NEXT(sample_menu());
-	EXPECT_EQ(exit_status(), 0);
-	EXPECT_EQ(pty_rest(pty), "");
+	struct Case {
+		std::string typed;
+		bool input_ends;
+	} const cases[] = {
+		{ std::string(254, 'x') + "W\n", false },
+		{ std::string(254, 'x') + "0\n", false },
+		{ std::string(1000, 'x') + "\n", false },
+		// "W", then a terminal's end of input twice: no line feed came
+		{ "W\x04\x04", true },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.typed.substr(c.typed.size() - 2));
+		start();
+		EXPECT_NEXT(sample_menu());
+		send(c.typed);
+		EXPECT_NEXT("Invalid Entry, try again\n");
+		EXPECT_NEXT(sample_menu());
+		if (c.input_ends)
+			EXPECT_EQ(exit_status(), 0);
+		else
+			leave();
+		EXPECT_EQ(pty_rest(pty), "");
+		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, CONFIG,
+		    ACTIVE }));
+		pty_close(pty);
+		world_remove(world);
+		world = World();
+		world.backend = backend();
+		ASSERT_TRUE(world_init(world));
+	}
 }
 
 TEST_P(MenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
@@ -172,13 +196,10 @@ TEST_P(MenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
 	send("P\n\n");
 	EXPECT_NEXT(sample_menu());
 	leave();
-	// The cut command may still be starting when the next one runs, so
-	// the two can reach the log in either order.
-	Commands got = world_commands(world), want = { CONFIG, ACTIVE,
-	    "tarv tune menu-support 2", CONFIG, ACTIVE };
-	std::sort(got.begin(), got.end());
-	std::sort(want.begin(), want.end());
-	EXPECT_EQ(got, want);
+	// The next command waits for the cut one to end, so the server gets
+	// them in the order chosen.
+	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
+	    "tarv tune menu-support 2", CONFIG, ACTIVE }));
 }
 
 TEST_P(MenuTest, AServerThatIsNotRunningEndsWith255AndSaysWhatToDo)

@@ -24,24 +24,21 @@ TEST_F(SimTest, EnterCutsARelayShortAndIsConsumed)
 	leave();
 }
 
-TEST_F(SimTest, TheRestOfAVeryLongLineEndsTheNextRelay)
+TEST_F(SimTest, AVeryLongLineTypedWhileOutputStreamsIsSwallowedWhole)
 {
 	world.faults = "tarv tune menu-support 2=endless";
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("P\n");
 	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
-	// The relay takes 255 characters; the rest, line end included, ends the
-	// relay of the active device at once, so its line is missing.
+	// Nothing of it reaches the next relay or the next prompt.
 	send(std::string(300, 'y') + "\n");
-	// The meter may be cut anywhere in its line; after it come the empty
-	// line and the menu, without the active device's line.
-	size_t cut = pty.cursor;
-	ASSERT_TRUE(pty_expect(pty, sample_menu().substr(
-	    std::string("\nActive Tarv device is [radio1]").size())));
-	EXPECT_EQ(pty.screen.find("Active", cut), std::string::npos) << pty.screen;
+	ASSERT_TRUE(pty_expect(pty, sample_menu()));
+	pty_drain(pty, 300);
 	EXPECT_EQ(pty_rest(pty), "");
 	leave();
+	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
+	    "tarv tune menu-support 2", CONFIG, ACTIVE }));
 }
 
 TEST_F(SimTest, OutputWithoutALineFeedIsCopiedUnchanged)
@@ -108,7 +105,7 @@ TEST_F(SimTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
 }
 
 
-TEST_F(SimTest, EmptyNamesAreListedAndSentAsTheyStand)
+TEST_F(SimTest, AnEmptyNameIsListedAndSentQuoted)
 {
 	world.faults = LIST + "=reply:a,,b";
 	start();
@@ -116,29 +113,50 @@ TEST_F(SimTest, EmptyNamesAreListedAndSentAsTheyStand)
 	send("1\n");
 	EXPECT_NEXT(selection_screen("radio1", { "", "a", "b" }));
 	send("1\n");
-	// The console splits its command into words, so the trailing blank is
-	// lost and the driver is asked which device is active.
-	EXPECT_NEXT("Active Tarv device is [radio1]\n");
+	// Quoted, the console hands the driver one empty word.
+	EXPECT_NEXT("Tarv device [] not found\n");
 	EXPECT_NEXT(sample_menu());
 	leave();
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, ACTIVE,
-	    LIST, "tarv active ", CONFIG, ACTIVE }));
+	    LIST, "tarv active \"\"", CONFIG, ACTIVE }));
 }
 
-TEST_F(SimTest, ALongNameIsCutTo98CharactersInTheCommand)
+// A name goes whole or not at all: 200 characters fit the console's
+// command; 250 quotes, each escaped, do not, and nothing is sent.
+TEST_F(SimTest, ALongNameIsSentWholeOrRefused)
 {
-	const std::string name(200, 'n');
-
-	world.faults = LIST + "=reply:" + name;
-	start();
-	EXPECT_NEXT(sample_menu());
-	send("1\n");
-	EXPECT_NEXT(selection_screen("radio1", { name }));
-	send("1\n");
-	EXPECT_NEXT("Tarv device [" + name.substr(0, 98 - 12) + "] not found\n");
-	EXPECT_NEXT(sample_menu());
-	leave();
-	EXPECT_EQ(world_commands(world).at(4), "tarv active " + name.substr(0, 86));
+	struct Case {
+		std::string name, sent, answer, error;
+	} const cases[] = {
+		{ std::string(200, 'n'), "tarv active " + std::string(200, 'n'),
+		    "Tarv device [" + std::string(200, 'n') + "] not found\n", "" },
+		{ std::string(250, '"'), "", "", "Error: that Tarv device's name is "
+		    "too long for the remote console; Tarv device not changed\n" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name.substr(0, 1));
+		World w;
+		PtySession p;
+		ASSERT_TRUE(world_init(w));
+		w.faults = LIST + "=reply:" + c.name;
+		ASSERT_TRUE(pty_start(p, { TARV_MENU_SIM_BIN }, world_env(w),
+		    w.dir + "/stderr"));
+		ASSERT_TRUE(pty_next_is(p, sample_menu()));
+		pty_send(p, "1\n");
+		ASSERT_TRUE(pty_next_is(p, selection_screen("radio1", { c.name })));
+		pty_send(p, "1\n");
+		EXPECT_TRUE(pty_next_is(p, c.answer + sample_menu())) << pty_rest(p);
+		pty_send(p, "0\n");
+		EXPECT_EQ(pty_wait_exit(p), 0);
+		Commands want = { CONFIG, ACTIVE, ACTIVE, LIST };
+		if (!c.sent.empty())
+			want.push_back(c.sent);
+		want.insert(want.end(), { CONFIG, ACTIVE });
+		EXPECT_EQ(world_commands(w), want);
+		EXPECT_EQ(world_stderr(w), c.error);
+		pty_close(p);
+		world_remove(w);
+	}
 }
 
 TEST_F(SimTest, ANulFirstListIsAParseErrorAndTheMenuComesBack)

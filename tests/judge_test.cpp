@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-TEST(JudgeMenuChoice, OnlyTwoCharacterLinesWithAKnownFirstCharacter)
+TEST(JudgeMenuChoice, OnlyAKnownCharacterFollowedByTheLineFeed)
 {
 	struct Case {
 		std::string line;
@@ -16,8 +16,9 @@ TEST(JudgeMenuChoice, OnlyTwoCharacterLinesWithAKnownFirstCharacter)
 		{ "4\n", '4' }, { "5\n", '5' }, { "6\n", '6' }, { "8\n", '8' },
 		{ "9\n", '9' }, { "P\n", 'P' }, { "p\n", 'P' }, { "T\n", 'T' },
 		{ "t\n", 'T' }, { "W\n", 'W' }, { "w\n", 'W' },
-		// the second character is not examined
-		{ "0x", '0' }, { "pq", 'P' },
+		// a line that end of input cut short was never confirmed
+		{ "0x", CHOICE_INVALID }, { "pq", CHOICE_INVALID },
+		{ "Wz", CHOICE_INVALID }, { "W", CHOICE_INVALID },
 		{ "7\n", CHOICE_INVALID }, { "a\n", CHOICE_INVALID },
 		{ "X\n", CHOICE_INVALID }, { " \n", CHOICE_INVALID },
 		{ "!\n", CHOICE_INVALID }, { "12\n", CHOICE_INVALID },

@@ -1,5 +1,5 @@
-// Fuzzes the menu choice judge: only two-character lines with a known first
-// character are accepted, and p, t, w count as P, T, W.
+// Fuzzes the menu choice judge: only a known character followed by the line
+// feed is accepted, and p, t, w count as P, T, W.
 #include "fuzz_input.h"
 #include "menu/judge.h"
 
@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	int first = (unsigned char)line[0];
 	int known = first != '\0' && strchr("012345689PTWptw", first) != NULL;
 
-	if (strlen(line) != 2 || !known) {
+	if (strlen(line) != 2 || line[1] != '\n' || !known) {
 		FUZZ_CHECK(choice == CHOICE_INVALID);
 		return 0;
 	}

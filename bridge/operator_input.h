@@ -1,0 +1,17 @@
+// Reading the operator's lines from standard input, the program's only reader of it.
+#ifndef TARV_BRIDGE_OPERATOR_INPUT_H
+#define TARV_BRIDGE_OPERATOR_INPUT_H
+
+enum LineStatus {
+	LINE_READ,		// the line is in the buffer
+	LINE_NO_INPUT,		// end of input, or a read failure, before any byte
+	LINE_TOO_LONG,		// it did not fit; it was read to its end and dropped
+	LINE_HAS_NUL		// it held a NUL byte; it was read to its end
+};
+
+// Reads one whole line from standard input, one byte per read, so that no
+// byte is taken in before a reader asks for it. The line, with its line feed
+// when it had one, is stored NUL-terminated if it fits in size - 1 bytes.
+enum LineStatus read_operator_line(char *buf, int size);
+
+#endif

@@ -1,7 +1,9 @@
 // The bridge over real pipes and real children: the reply reader, the
 // launcher's argument vector and descriptors, and the reaper.
+#include "bridge/cli_commands.h"
 #include "bridge/cli_launch.h"
 #include "bridge/cli_reply.h"
+#include "bridge/operator_input.h"
 #include "proc_watch.h"
 #include "world.h"
 
@@ -87,6 +89,113 @@ static bool room_past_fd_setsize()
 		return setrlimit(RLIMIT_NOFILE, &rl) == 0;
 	}
 	return true;
+}
+
+// Two reads of 8-byte lines from standard input holding bytes, in a child
+// of its own (end of input stays seen); "STATUS:TEXT" for each. When late,
+// the bytes come 100 ms after the first read began, on a non-blocking pipe.
+static std::string two_operator_lines(const std::string &bytes, bool late)
+{
+	static const char *const names[] = { "READ", "NO_INPUT", "TOO_LONG", "HAS_NUL" };
+	int in[2], out[2];
+	std::string got;
+	char buf[4096];
+	ssize_t n;
+
+	if (pipe(in) == -1 || pipe(out) == -1)
+		return "(no pipe)";
+	pid_t pid = fork();
+	if (pid == 0) {
+		std::string answer;
+
+		dup2(in[0], STDIN_FILENO);
+		close(in[0]);
+		close(in[1]);
+		if (late)
+			fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
+		for (int i = 0; i < 2; i++) {
+			char line[8];
+			int status = read_operator_line(line, sizeof(line));
+
+			answer += std::string(i ? "|" : "") + names[status] + ":" + line;
+		}
+		if (write(out[1], answer.data(), answer.size()) == -1)
+			_exit(1);
+		_exit(0);
+	}
+	close(in[0]);
+	close(out[1]);
+	if (late)
+		usleep(100000);
+	if (write(in[1], bytes.data(), bytes.size()) != (ssize_t)bytes.size())
+		got = "(short write)";
+	close(in[1]);
+	while ((n = read(out[0], buf, sizeof(buf))) > 0)
+		got.append(buf, (size_t)n);
+	close(out[0]);
+	waitpid(pid, nullptr, 0);
+	return got;
+}
+
+TEST(ReadOperatorLine, EachLineWholeAndOnceWhateverItHolds)
+{
+	struct Case {
+		std::string bytes;
+		bool late;
+		std::string reads;
+	} const cases[] = {
+		{ "5\n8\n0\n", false, "READ:5\n|READ:8\n" },
+		{ "123456\nW\n", false, "READ:123456\n|READ:W\n" },
+		// a line whose line feed does not fit goes whole, and only it
+		{ "1234567\nW\n", false, "TOO_LONG:1234567|READ:W\n" },
+		{ std::string(1000, 'x') + "\nW\n", false, "TOO_LONG:xxxxxxx|READ:W\n" },
+		{ std::string("25\0jk\nW\n", 8), false, "HAS_NUL:25|READ:W\n" },
+		{ std::string("\0\nW\n", 4), false, "HAS_NUL:|READ:W\n" },
+		// no line feed before the end; the end stays seen
+		{ "Wz", false, "READ:Wz|NO_INPUT:" },
+		{ "", false, "NO_INPUT:|NO_INPUT:" },
+		{ "5\n", true, "READ:5\n|NO_INPUT:" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.bytes.substr(0, 12));
+		EXPECT_EQ(two_operator_lines(c.bytes, c.late), c.reads);
+	}
+}
+
+// The console's parser gives each name back as one word: quoted where a
+// blank, tab, quote or backslash or emptiness needs it, plain otherwise.
+TEST(FormatActiveCommand, QuotesOnlyWhereNeededAndNeverCuts)
+{
+	const std::string fits_plain(CLI_TEXT_MAX - 12, 'n');
+	const std::string fits_quoted = "a " + std::string(CLI_TEXT_MAX - 16, 'q');
+	struct Case {
+		std::string name;
+		int result;
+		std::string text;
+	} const cases[] = {
+		{ "radio1", 0, "tarv active radio1" },
+		{ "", 0, "tarv active \"\"" },
+		{ "radio one", 0, "tarv active \"radio one\"" },
+		{ " radio1", 0, "tarv active \" radio1\"" },
+		{ "a\tb", 0, "tarv active \"a\tb\"" },
+		{ "a\"b c\"d", 0, "tarv active \"a\\\"b c\\\"d\"" },
+		{ "a\\b", 0, "tarv active \"a\\\\b\"" },
+		{ "r\x1b[2J", 0, "tarv active r\x1b[2J" },
+		{ fits_plain, 0, "tarv active " + fits_plain },
+		{ fits_plain + "n", -1, "" },
+		{ fits_quoted, 0, "tarv active \"" + fits_quoted + "\"" },
+		{ fits_quoted + "q", -1, "" },
+		{ std::string(250, '"'), -1, "" },
+	};
+	for (const auto &c : cases) {
+		char buf[CLI_TEXT_SIZE];
+
+		SCOPED_TRACE(c.name.substr(0, 12));
+		ASSERT_EQ(format_active_command(buf, c.name.c_str()), c.result);
+		if (c.result == 0) {
+			EXPECT_EQ(std::string(buf), c.text);
+		}
+	}
 }
 
 TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)

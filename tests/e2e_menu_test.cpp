@@ -174,10 +174,11 @@ TEST_P(MenuTest, OnlyAWholeLineOfOneCharacterIsAChoice)
 		send(c.typed);
 		EXPECT_NEXT("Invalid Entry, try again\n");
 		EXPECT_NEXT(sample_menu());
-		if (c.input_ends)
+		if (c.input_ends) {
 			EXPECT_EQ(exit_status(), 0);
-		else
+		} else {
 			leave();
+		}
 		EXPECT_EQ(pty_rest(pty), "");
 		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, CONFIG,
 		    ACTIVE }));

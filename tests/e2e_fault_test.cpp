@@ -219,3 +219,42 @@ TEST_F(SimTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
 	leave();
 	EXPECT_EQ(world_stderr(world), "");
 }
+
+// A relayed command that ends without a byte never got through: the
+// operator is told which, and the menu goes on as before. One that Enter
+// cut short is no loss of that kind.
+TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
+{
+	struct Case {
+		const char *fault, *typed, *prompt, *then, *error;
+	} const cases[] = {
+		{ "tarv tune menu-support 2=none", "P\n", "", "",
+		    "Error: Asterisk printed nothing for \"tarv tune menu-support 2\"\n" },
+		{ "tarv tune menu-support e250=none", "5\n", "(0-999, or C/R for none): ",
+		    "250\n", "Error: Asterisk printed nothing for "
+		    "\"tarv tune menu-support e250\"\n" },
+		{ "tarv tune menu-support 2=silent", "P\n\n", "", "", "" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.fault);
+		World w;
+		PtySession p;
+		ASSERT_TRUE(world_init(w));
+		w.faults = c.fault;
+		w.extra_env.push_back("TARV_SIM_LIFETIME=1");
+		ASSERT_TRUE(pty_start(p, { TARV_MENU_SIM_BIN }, world_env(w),
+		    w.dir + "/stderr"));
+		ASSERT_TRUE(pty_next_is(p, sample_menu()));
+		pty_send(p, c.typed);
+		if (*c.prompt != '\0') {
+			ASSERT_TRUE(pty_expect(p, c.prompt));
+			pty_send(p, c.then);
+		}
+		EXPECT_TRUE(pty_expect(p, sample_menu())) << pty_rest(p);
+		pty_send(p, "0\n");
+		EXPECT_EQ(pty_wait_exit(p), 0);
+		EXPECT_EQ(world_stderr(w), c.error);
+		pty_close(p);
+		world_remove(w);
+	}
+}

@@ -28,5 +28,7 @@ TEST_F(SlowRealServerTest, ACommandSilentForSixtySecondsComesBackToTheMenuEmpty)
 	EXPECT_EQ(world_commands(world), (Commands{ "tarv tune menu-support 0",
 	    "tarv active", "tarv tune menu-support a", "tarv tune menu-support 0",
 	    "tarv active" }));
-	EXPECT_EQ(world_stderr(world), "");
+	// Not a byte came: the operator is told, and the menu goes on.
+	EXPECT_EQ(world_stderr(world),
+	    "Error: Asterisk printed nothing for \"tarv tune menu-support a\"\n");
 }

@@ -16,12 +16,15 @@ static const std::vector<std::string> SAMPLE = { "Radio3", "radio1", "radio2" };
 TEST_P(MenuTest, ChoosingADeviceMakesTheMenuFollowIt)
 {
 	struct Case {
-		const char *entry, *name;
+		std::string entry;
+		const char *name;
 		bool rx, ctcss;
 	} const cases[] = {
 		{ "3\n", "radio2", true, false },
 		{ "1\n", "Radio3", false, false },
 		{ "2\n", "radio1", true, true },
+		// 97 characters, all the prompt takes
+		{ std::string(96, '0') + "3\n", "radio2", true, false },
 	};
 	std::string active = "radio1";
 	Commands expected = { CONFIG, ACTIVE };
@@ -46,17 +49,18 @@ TEST_P(MenuTest, ChoosingADeviceMakesTheMenuFollowIt)
 
 TEST_P(MenuTest, EntriesOutsideZeroToTheCountChangeNothing)
 {
-	const char *errors[] = { "", "4", "-1", "1a", " 1", "1 ",
-		"123456789012345678901234567890", "4294967298" };
+	// The last is 98 characters, one more than the prompt takes.
+	const std::string errors[] = { "", "4", "-1", "1a", " 1", "1 ",
+		"123456789012345678901234567890", "4294967298", std::string(97, '0') + "1" };
 	Commands expected = { CONFIG, ACTIVE };
 
 	start();
 	EXPECT_NEXT(sample_menu());
-	for (const char *e : errors) {
-		SCOPED_TRACE(std::string("entry '") + e + "'");
+	for (const std::string &e : errors) {
+		SCOPED_TRACE("entry '" + e + "'");
 		send("1\n");
 		EXPECT_NEXT(selection_screen("radio1", SAMPLE));
-		send(std::string(e) + "\n");
+		send(e + "\n");
 		EXPECT_NEXT("Entry Error, Tarv device not changed\n");
 		EXPECT_NEXT(sample_menu());
 		expected.insert(expected.end(), { ACTIVE, LIST, CONFIG, ACTIVE });
@@ -83,4 +87,38 @@ TEST_P(MenuTest, EndOfInputAtTheSelectionChangesNothingThenTheMenuEnds)
 	EXPECT_EQ(exit_status(), 0);
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, ACTIVE,
 	    LIST, CONFIG, ACTIVE }));
+}
+
+// A number and an extra Enter in one burst: the Enter cuts the showing of
+// the change short, and the next configuration query must still reach the
+// server after the change, or the menu would offer the old device's items.
+TEST_P(MenuTest, ACutChangeReachesTheServerBeforeTheNextQuery)
+{
+	struct Step {
+		const char *entry, *name;
+		bool rx, ctcss;
+	} const steps[] = {
+		{ "1\n\n", "Radio3", false, false },
+		{ "2\n\n", "radio1", true, true },
+	};
+	std::string active = "radio1";
+	Commands expected = { CONFIG, ACTIVE };
+
+	start();
+	EXPECT_NEXT(sample_menu());
+	for (int round = 0; round < 50; round++) {
+		const Step &s = steps[round % 2];
+
+		SCOPED_TRACE(round);
+		send("1\n");
+		EXPECT_NEXT(selection_screen(active, SAMPLE));
+		send(s.entry);
+		EXPECT_NEXT(menu_screen(s.name, s.rx, s.ctcss, false));
+		expected.insert(expected.end(), { ACTIVE, LIST,
+		    std::string("tarv active ") + s.name, CONFIG, ACTIVE });
+		active = s.name;
+	}
+	leave();
+	EXPECT_EQ(world_commands(world), expected);
+	EXPECT_EQ(world_stderr(world), "");
 }

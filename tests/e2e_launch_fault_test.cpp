@@ -81,3 +81,42 @@ TEST(LaunchFault, TheDeviceSelection)
 	    NO_PIPE + "Error getting data from Asterisk: Too many open files\n",
 	    { CONFIG, ACTIVE, ACTIVE } });
 }
+
+// Past its first command the receive voice loop goes back to the menu too,
+// whether the set of the new level or the display after it cannot start.
+TEST(LaunchFault, ALaterCommandOfTheReceiveVoiceLoop)
+{
+	const std::string b = "tarv tune menu-support b", c = "tarv tune menu-support c";
+	struct Case {
+		int fail;
+		std::string shown;
+		Commands commands;
+	} const cases[] = {
+		{ 5, "", { CONFIG, ACTIVE, b, c, CONFIG, ACTIVE } },
+		{ 6, "Rx voice level of [radio1] set to 300\n",
+		    { CONFIG, ACTIVE, b, c, c + "300", CONFIG, ACTIVE } },
+	};
+	for (const auto &k : cases) {
+		SCOPED_TRACE(k.fail);
+		World w;
+		PtySession p;
+
+		ASSERT_TRUE(world_init(w));
+		w.display_updates = 1;
+		w.extra_env.push_back("TARV_FAIL_LAUNCH=" + std::to_string(k.fail));
+		ASSERT_TRUE(pty_start(p, { TARV_MENU_FAULTY_BIN }, world_env(w),
+		    w.dir + "/stderr"));
+		ASSERT_TRUE(pty_next_is(p, sample_menu())) << p.screen;
+		pty_send(p, "3\n");
+		ASSERT_TRUE(pty_expect(p, "Current Rx voice level of [radio1]: 450\n"
+		    "Enter new value (0-999, or CR for none): "));
+		pty_send(p, "300\n");
+		EXPECT_TRUE(pty_next_is(p, k.shown + sample_menu())) << pty_rest(p);
+		pty_send(p, "0\n");
+		EXPECT_EQ(pty_wait_exit(p), 0);
+		EXPECT_EQ(world_stderr(w), NO_PIPE + NO_RESPONSE);
+		EXPECT_EQ(world_commands(w), k.commands);
+		pty_close(p);
+		world_remove(w);
+	}
+}

@@ -120,9 +120,7 @@ static long now_ms(void)
 	return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
-// Gives a cut command up to LINGER_MS to end, so that the server gets the
-// commands in the order they were chosen.
-static void await_lingering_child(void)
+void await_lingering_child(void)
 {
 	struct pollfd p = { lingering_child, POLLIN, 0 };
 	long end = now_ms() + LINGER_MS, left;

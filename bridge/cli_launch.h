@@ -18,6 +18,10 @@ int start_cli_command(const char *command, pid_t *child);
 // waits for it to end, for at most a second.
 void linger_child(pid_t child);
 
+// Waits for such a child as the next command does, so that the server gets
+// the commands in the order they were chosen; the program's end waits too.
+void await_lingering_child(void);
+
 // Opens /dev/null on each of 0, 1 and 2 that is closed, so that no pipe
 // of ours ever takes a standard descriptor's number; -1 on failure.
 int claim_standard_fds(void);

@@ -136,6 +136,9 @@ void run_main_menu(void)
 		sys_message("Error: cannot install the child handler");
 		exit(EXIT_DRIVER_FAILED);
 	}
+	// A command cut short just before the end still reaches the server
+	// before the program is gone.
+	atexit(await_lingering_child);
 	for (;;) {
 		query_config(&config);
 		puts("");

@@ -370,24 +370,53 @@ TEST_F(Launcher, TheCommandTextIsOneArgumentAfterAsteriskAndRx)
 	    "[asterisk] [-rx] [tarv tune menu-support c250]\n");
 }
 
-// What the server inherits from a menu that holds only 0, 1 and 2, as
-// the simulator lists it.
-static std::string inherited_descriptors()
+// The first line of one command, run in a clean child.
+static std::string reply_of_child(const char *command)
 {
 	char buf[REPLY_BUF_SIZE];
-	int fd = run_cli_command("tarv tune menu-support 0");
+	int fd = run_cli_command(command);
 
 	if (fd < 0)
 		return "(failed)";
 	int n = read_reply_line(fd, buf);
 	close(fd);
-	return std::string(buf, (size_t)n);
+	return n < 0 ? "(failed wait)" : std::string(buf, (size_t)n);
+}
+
+// What the server inherits from a menu that holds only 0, 1 and 2, as
+// the simulator lists it.
+static std::string inherited_descriptors()
+{
+	return reply_of_child("tarv tune menu-support 0");
 }
 
 TEST_F(Launcher, TheServerInheritsOnlyItsThreeStandardDescriptors)
 {
 	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 0=fds", 1);
 	EXPECT_EQ(in_clean_child(inherited_descriptors), "0,1,2");
+}
+
+// Which of 0, 1 and 2 the next clean child closes before it runs commands.
+static int closed_standard;
+
+// With those closed the pipe and /dev/null take their numbers: what the
+// server inherits, then the first line of another command.
+static std::string answers_with_standard_closed()
+{
+	for (int fd = 0; fd <= 2; fd++)
+		if (closed_standard & (1 << fd))
+			close(fd);
+	return inherited_descriptors() + "|" + reply_of_child("tarv tune menu-support 2");
+}
+
+TEST_F(Launcher, AnyStandardDescriptorClosedLosesNoAnswer)
+{
+	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 0=fds", 1);
+	for (closed_standard = 1; closed_standard <= 7; closed_standard++) {
+		SCOPED_TRACE(closed_standard);
+		EXPECT_EQ(in_clean_child(answers_with_standard_closed),
+		    "0,1,2|Parameters of Tarv device [radio1]:");
+	}
 }
 
 TEST_F(Launcher, RunningACommandHoldsOneMoreDescriptorUntilItIsClosed)

@@ -274,6 +274,9 @@ static void waiting_cpu()
 	usleep(10000000);
 	long long c1 = cpu_ns(host), f1 = cpu_ns(floor);
 	double wall = now_s() - t0;
+	// Enter ends the showing, as an operator would end it.
+	if (write(writer, "\n", 1) != 1)
+		exit(1);
 	drain(fds[0]);
 	close(fds[0]);
 	close(writer);

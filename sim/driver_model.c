@@ -1,10 +1,13 @@
 /* The stand-in driver: three sample devices, the tune subcommands, device
- * switching, the level display, auto-detection and tone keying. */
+ * switching, the level display, auto-detection and tone keying, answered
+ * from the words a console handler receives; and the device lists that
+ * tests set, named in hex so that a name may hold any byte. */
 #include "driver_model.h"
 
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
+#include <strings.h>
 
 const struct DriverState driver_sample = {
 	1, 3, {
@@ -19,15 +22,15 @@ static const char *const level_names[DRIVER_LEVEL_COUNT] = {
 	"Tx CTCSS modulation level", "Rx noise level", "Rx CTCSS level",
 };
 
-static const char tune_prefix[] = "tarv tune menu-support ";
-static const char active_command[] = "tarv active";
+static const char tune_usage[] = "Usage: tarv tune menu-support <request>\n";
+static const char active_usage[] = "Usage: tarv active [device]\n";
 
 static void say(const struct DriverIo *io, const char *fmt, ...)
     __attribute__((format(printf, 2, 3)));
 
 static void say(const struct DriverIo *io, const char *fmt, ...)
 {
-	char text[512];
+	char text[1024];
 	va_list ap;
 
 	va_start(ap, fmt);
@@ -193,27 +196,152 @@ static int switch_device(struct DriverState *s, const char *name,
 	return 0;
 }
 
-int driver_answer(struct DriverState *s, const char *command,
-    const struct DriverIo *io, struct DriverSlow *slow)
+enum DriverCommand driver_command_of(int argc, const char *const *argv)
 {
-	size_t tune_len = sizeof(tune_prefix) - 1;
-	size_t active_len = sizeof(active_command) - 1;
+	if (argc >= 3 && strcasecmp(argv[0], "tarv") == 0 &&
+	    strcasecmp(argv[1], "tune") == 0 && strcasecmp(argv[2], "menu-support") == 0)
+		return DRIVER_TUNE;
+	if (argc >= 2 && strcasecmp(argv[0], "tarv") == 0 &&
+	    strcasecmp(argv[1], "active") == 0)
+		return DRIVER_ACTIVE;
+	return DRIVER_NONE;
+}
+
+const char *driver_usage(enum DriverCommand command)
+{
+	switch (command) {
+	case DRIVER_TUNE:
+		return tune_usage;
+	case DRIVER_ACTIVE:
+		return active_usage;
+	case DRIVER_NONE:
+		break;
+	}
+	return NULL;
+}
+
+enum DriverResult driver_answer(struct DriverState *s, int argc,
+    const char *const *argv, const struct DriverIo *io, struct DriverSlow *slow)
+{
+	enum DriverCommand command = driver_command_of(argc, argv);
 
 	slow->kind = SLOW_NONE;
-	if (strncmp(command, tune_prefix, tune_len) != 0 &&
-	    strncmp(command, active_command, active_len) != 0)
-		return -1;
+	if (command == DRIVER_NONE)
+		return DRIVER_UNKNOWN;
+	if ((command == DRIVER_TUNE && argc != 4) ||
+	    (command == DRIVER_ACTIVE && argc > 3))
+		return DRIVER_USAGE;
 	if (s->count == 0) {
 		say(io, "No Tarv devices configured\n");
-		return 0;
+		return DRIVER_SAME;
 	}
-	if (strncmp(command, tune_prefix, tune_len) == 0)
-		return menu_support(s, command + tune_len, io, slow);
-	if (command[active_len] == '\0')
-		return switch_device(s, NULL, io);
-	if (command[active_len] == ' ')
-		return switch_device(s, command + active_len + 1, io);
+	if (command == DRIVER_TUNE)
+		return menu_support(s, argv[3], io, slow) ? DRIVER_CHANGED : DRIVER_SAME;
+	return switch_device(s, argc == 3 ? argv[2] : NULL, io) ?
+	    DRIVER_CHANGED : DRIVER_SAME;
+}
+
+static int hex_digit(char c)
+{
+	if (c >= '0' && c <= '9')
+		return c - '0';
+	if (c >= 'a' && c <= 'f')
+		return c - 'a' + 10;
+	if (c >= 'A' && c <= 'F')
+		return c - 'A' + 10;
 	return -1;
+}
+
+void driver_hex(const char *text, char *out)
+{
+	static const char digits[] = "0123456789abcdef";
+
+	if (*text == '\0') {
+		out[0] = '-';
+		out[1] = '\0';
+		return;
+	}
+	for (; *text != '\0'; text++) {
+		unsigned char c = (unsigned char)*text;
+
+		*out++ = digits[c >> 4];
+		*out++ = digits[c & 15];
+	}
+	*out = '\0';
+}
+
+int driver_unhex(const char *hex, char *out, size_t size)
+{
+	size_t len = strlen(hex), n = 0;
+
+	if (strcmp(hex, "-") == 0)
+		len = 0;
+	else if (len == 0 || len % 2 != 0)
+		return -1;
+	if (len / 2 >= size)
+		return -1;
+	for (size_t i = 0; i < len; i += 2) {
+		int hi = hex_digit(hex[i]), lo = hex_digit(hex[i + 1]);
+
+		if (hi < 0 || lo < 0 || (hi == 0 && lo == 0))
+			return -1;
+		out[n++] = (char)(hi * 16 + lo);
+	}
+	out[n] = '\0';
+	return 0;
+}
+
+/* Takes one word of driver_set_names into next; the reason when it is bad. */
+static const char *take_name(struct DriverState *next, const char *word)
+{
+	struct DriverDevice *d;
+
+	if (word[0] == '+') {
+		size_t have;
+
+		if (next->count == 0)
+			return "no name before it to continue";
+		d = &next->dev[next->count - 1];
+		have = strlen(d->name);
+		if (strcmp(word + 1, "-") == 0 ||
+		    driver_unhex(word + 1, d->name + have, sizeof(d->name) - have) != 0)
+			return "not hex of up to 255 bytes in all, none of them 00";
+		return NULL;
+	}
+	if (next->count == DRIVER_MAX_DEVICES)
+		return "more than 16 names";
+	d = &next->dev[next->count];
+	memset(d, 0, sizeof(*d));
+	if (driver_unhex(word, d->name, sizeof(d->name)) != 0)
+		return "not hex of up to 255 bytes, none of them 00, nor -";
+	d->config[0] = 1;
+	d->config[1] = 1;
+	memcpy(d->level, driver_sample.dev[1].level, sizeof(d->level));
+	next->count++;
+	return NULL;
+}
+
+int driver_set_names(struct DriverState *s, int append, int count,
+    const char *const *words, const struct DriverIo *io)
+{
+	struct DriverState next;
+
+	if (append) {
+		next = *s;
+	} else {
+		memset(&next, 0, sizeof(next));
+	}
+	for (int i = 0; i < count; i++) {
+		const char *why = take_name(&next, words[i]);
+
+		if (why != NULL) {
+			say(io, "Invalid name '%.*s': %s\n", 2 * DRIVER_NAME_SIZE,
+			    words[i], why);
+			return -1;
+		}
+	}
+	*s = next;
+	return 0;
 }
 
 /* A meter line that changes in place, as the driver's level display does. */

@@ -3,7 +3,10 @@
 //
 // Environment:
 //   TARV_SIM_STATE     state file (default: tarv-sim.state in the working folder)
-//   TARV_SIM_LOG       append every argument vector to this file
+//   TARV_SIM_LOG       append every argument vector to this file, and to
+//                      LOG.words the words of each command that reaches the
+//                      driver, in hex ("-": an empty word), as the test module
+//                      prints them for "tarv test words"
 //   TARV_SIM_FAULTS    "COMMAND=MODE;..." misbehaviour for exact command texts:
 //                      empty, none, nul, long, nolf, endless, flood, silent,
 //                      megabyte, fds, stdio, nulbytes, reply:TEXT (a line), raw:TEXT
@@ -14,7 +17,10 @@
 //   TARV_SIM_LIFETIME  seconds after which any process ends (default 20)
 // A file STATE.server holding "down" makes it answer as a console whose
 // server is not running; "nodriver", as a server without the tarv driver.
-// "tarv-sim --reset" writes the sample state: three devices.
+// "tarv-sim --reset" writes the sample state: three devices. The text is split
+// into words as the console does; one longer than the console takes, or
+// without words, is not run. "tarv test names HEX..." and "tarv test
+// names-add HEX..." set the device list as the test module does.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -22,15 +28,25 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "driver_model.h"
 
-enum { PATH_SIZE = 4096 };
+enum {
+	PATH_SIZE = 4096,
+	// The console reads "cli quit after ", the text and a NUL in one
+	// buffer of 512 bytes; a longer text never reaches a handler.
+	CONSOLE_TEXT_MAX = 512 - 15 - 1,
+	CONSOLE_MAX_ARGS = 64,	// AST_MAX_ARGS: words past 63 are cut off
+	STATE_LINE_SIZE = 2048	// "device", a name in hex and ten numbers
+};
 
 static void die(const char *what)
 {
@@ -108,7 +124,7 @@ static int lock_state(const char *path)
 
 static void load_state(const char *path, struct DriverState *s)
 {
-	char line[512];
+	char line[STATE_LINE_SIZE];
 	FILE *f = fopen(path, "r");
 	struct DriverDevice *d;
 
@@ -129,12 +145,14 @@ static void load_state(const char *path, struct DriverState *s)
 		if (strncmp(line, "device ", 7) != 0 || s->count == DRIVER_MAX_DEVICES)
 			continue;
 		d = &s->dev[s->count];
+		// The name is hex, so that blanks and any other byte survive.
 		len = strcspn(line + 7, " ");
-		if (len == 0 || len >= DRIVER_NAME_SIZE ||
+		if (len == 0 || len > (size_t)2 * (DRIVER_NAME_SIZE - 1) ||
 		    read_numbers(line + 7 + len, v, 10) != 10)
 			continue;
-		memcpy(d->name, line + 7, len);
-		d->name[len] = '\0';
+		line[7 + len] = '\0';
+		if (driver_unhex(line + 7, d->name, sizeof(d->name)) != 0)
+			continue;
 		memcpy(d->config, v, sizeof(d->config));
 		memcpy(d->level, v + 3, sizeof(d->level));
 		d->saved = v[9];
@@ -158,8 +176,10 @@ static void save_state(const char *path, const struct DriverState *s)
 	fprintf(f, "active %d\n", s->active);
 	for (int i = 0; i < s->count; i++) {
 		const struct DriverDevice *d = &s->dev[i];
+		char name[2 * DRIVER_NAME_SIZE];
 
-		fprintf(f, "device %s %d %d %d %d %d %d %d %d %d %d\n", d->name,
+		driver_hex(d->name, name);
+		fprintf(f, "device %s %d %d %d %d %d %d %d %d %d %d\n", name,
 		    d->config[0], d->config[1], d->config[2], d->level[0],
 		    d->level[1], d->level[2], d->level[3], d->level[4],
 		    d->level[5], d->saved);
@@ -189,6 +209,31 @@ static void log_arguments(int argc, char **argv)
 		die("tarv-sim: log");
 	if (write(fd, line, len) != (ssize_t)len)
 		die("tarv-sim: log");
+	close(fd);
+}
+
+// One line per command that reaches the driver: its words in hex.
+static void log_words(int argc, const char *const *words)
+{
+	const char *path = getenv("TARV_SIM_LOG");
+	char file[PATH_SIZE + 8], line[2 * CONSOLE_TEXT_MAX + CONSOLE_MAX_ARGS + 2];
+	size_t len = 0;
+	int fd;
+
+	if (path == NULL || *path == '\0')
+		return;
+	snprintf(file, sizeof(file), "%s.words", path);
+	for (int i = 0; i < argc; i++) {
+		if (i > 0)
+			line[len++] = ' ';
+		driver_hex(words[i], line + len);
+		len += strlen(line + len);
+	}
+	line[len++] = '\n';
+	if ((fd = open(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600)) == -1)
+		die("tarv-sim: words log");
+	if (write(fd, line, len) != (ssize_t)len)
+		die("tarv-sim: words log");
 	close(fd);
 }
 
@@ -251,10 +296,17 @@ static void report_stdio(void)
 	out("to stdout\n");
 }
 
+// The answer of a command that changes the state is held until the state
+// is saved: in the server a change stands even when its console dies.
+static std::string *held_output;
+
 static void print_out(void *ctx, const char *text)
 {
 	(void)ctx;
-	out(text);
+	if (held_output != nullptr)
+		held_output->append(text);
+	else
+		out(text);
 }
 
 static int pause_ms(void *ctx, int ms)
@@ -264,21 +316,56 @@ static int pause_ms(void *ctx, int ms)
 	return 0;
 }
 
-// The command as the console hands it to a handler: its words joined by
-// single blanks, so "tarv active " is "tarv active".
-static const char *console_words(const char *command, char *buf, size_t size)
+// Splits text into words as the console's parse_args does: leading white
+// space skipped; blanks and tabs end a word outside double quotes; a quote
+// toggles quoting and is dropped, opening a word (maybe empty) after white
+// space; a backslash takes the next byte as it is; past 62 words the next
+// byte ends the split. The words go into buf, of strlen(text) + 1 bytes.
+static int console_split(const char *text, char *buf, const char **words)
 {
-	size_t len = 0;
+	int n = 0, quoted = 0, escaped = 0, blank = 1;
+	char *cur = buf;
+	const char *s = text;
 
-	for (const char *p = command; *p != '\0' && len + 1 < size; p++) {
-		if (*p == ' ' && (len == 0 || buf[len - 1] == ' '))
-			continue;
-		buf[len++] = *p;
+	while (*s != '\0' && strchr(" \t\n\v\f\r", *s) != NULL)
+		s++;
+	for (; *s != '\0'; s++) {
+		if (n >= CONSOLE_MAX_ARGS - 1)
+			break;
+		if (*s == '"' && !escaped) {
+			quoted = !quoted;
+			if (quoted && blank) {
+				words[n++] = cur;
+				blank = 0;
+			}
+		} else if ((*s == ' ' || *s == '\t') && !quoted && !escaped) {
+			if (!blank) {
+				*cur++ = '\0';
+				blank = 1;
+			}
+		} else if (*s == '\\' && !escaped) {
+			escaped = 1;
+		} else {
+			if (blank) {
+				words[n++] = cur;
+				blank = 0;
+			}
+			*cur++ = *s;
+			escaped = 0;
+		}
 	}
-	if (len > 0 && buf[len - 1] == ' ')
-		len--;
-	buf[len] = '\0';
-	return buf;
+	*cur = '\0';
+	words[n] = NULL;
+	return n;
+}
+
+// The words a handler would get from text, or 0 when the console runs
+// nothing: a text too long for it to read whole, or one without words.
+static int console_takes(const char *text, char *buf, const char **words)
+{
+	if (strlen(text) > CONSOLE_TEXT_MAX)
+		return 0;
+	return console_split(text, buf, words);
 }
 
 enum ServerState { SERVER_UP, SERVER_DOWN, SERVER_NO_DRIVER };
@@ -302,15 +389,16 @@ static enum ServerState server_state(const char *state)
 }
 
 // The console's answer to a command nobody registered. Its help names the
-// words it could match and the first that failed, in practice the first two.
-static void no_such_command(const char *command)
+// words it could match and the first that failed, in practice the first
+// two, joined in its 80-byte buffer.
+static void no_such_command(const char *command, int argc, const char *const *words)
 {
-	size_t first = strcspn(command, " ");
-	size_t two = command[first] == ' ' ?
-	    first + 1 + strcspn(command + first + 1, " ") : first;
+	char best[80];
 
-	printf("No such command '%s' (type 'core show help %.*s' for other possible commands)\n",
-	    command, (int)two, command);
+	snprintf(best, sizeof(best), "%s%s%s", words[0], argc > 1 ? " " : "",
+	    argc > 1 ? words[1] : "");
+	printf("No such command '%s' (type 'core show help %s' for other possible commands)\n",
+	    command, best);
 }
 
 static const struct DriverIo *sim_io(void)
@@ -380,13 +468,42 @@ static int run_fault(const char *mode)
 	return 0;
 }
 
+// "tarv test names ..." and "names-add ...", the test module's commands that
+// set the device list; 0 when the words are not one of them.
+static int set_names(const char *path, int argc, const char *const *words)
+{
+	struct DriverState s;
+	int lock, append;
+
+	if (argc < 3 || strcasecmp(words[0], "tarv") != 0 ||
+	    strcasecmp(words[1], "test") != 0)
+		return 0;
+	append = strcmp(words[2], "names-add") == 0;
+	if (!append && strcmp(words[2], "names") != 0) {
+		fprintf(stderr, "tarv-sim: of the test commands only names and "
+		    "names-add are simulated\n");
+		exit(1);
+	}
+	lock = lock_state(path);
+	load_state(path, &s);
+	if (driver_set_names(&s, append, argc - 3, words + 3, sim_io()) == 0)
+		save_state(path, &s);
+	close(lock);
+	return 1;
+}
+
 int main(int argc, char **argv)
 {
-	char path[PATH_SIZE], fault[4096], words[4096];
+	char path[PATH_SIZE], fault[4096], buf[CONSOLE_TEXT_MAX + 1];
+	const char *words[CONSOLE_MAX_ARGS];
+	std::string answer;
 	struct DriverState s;
 	struct DriverSlow slow;
 	const char *command, *mode;
-	int lock, changed;
+	enum ServerState server;
+	enum DriverCommand kind;
+	enum DriverResult result;
+	int lock, n;
 
 	state_path(path, sizeof(path));
 	if (argc == 2 && strcmp(argv[1], "--reset") == 0) {
@@ -395,20 +512,17 @@ int main(int argc, char **argv)
 		close(lock);
 		return 0;
 	}
-	switch (server_state(path)) {
-	case SERVER_DOWN:
+	if ((server = server_state(path)) == SERVER_DOWN) {
 		fputs("Unable to connect to remote asterisk (does "
 		    "/var/run/asterisk/asterisk.ctl exist?)\n", stderr);
 		return 1;
-	case SERVER_NO_DRIVER:
-		log_arguments(argc, argv);
-		if (argc == 3)
-			no_such_command(argv[2]);
-		return 0;
-	case SERVER_UP:
-		break;
 	}
 	log_arguments(argc, argv);
+	if (server == SERVER_NO_DRIVER) {
+		if (argc == 3 && (n = console_takes(argv[2], buf, words)) > 0)
+			no_such_command(argv[2], n, words);
+		return 0;
+	}
 	// No process of ours outlives a test, whatever it was asked to do.
 	alarm((unsigned)env_int("TARV_SIM_LIFETIME", 20));
 	if (argc != 3 || strcmp(argv[1], "-rx") != 0) {
@@ -416,19 +530,28 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	command = argv[2];
+	if ((n = console_takes(command, buf, words)) == 0)
+		return 0;
+	if ((kind = driver_command_of(n, words)) != DRIVER_NONE)
+		log_words(n, words);
 	if ((mode = fault_for(command, fault, sizeof(fault))) != NULL)
 		return run_fault(mode);
+	if (set_names(path, n, words))
+		return 0;
 
 	lock = lock_state(path);
 	load_state(path, &s);
-	changed = driver_answer(&s, console_words(command, words, sizeof(words)),
-	    sim_io(), &slow);
-	if (changed == -1)
-		no_such_command(command);
-	if (changed == 1)
+	held_output = &answer;
+	result = driver_answer(&s, n, words, sim_io(), &slow);
+	held_output = nullptr;
+	if (result == DRIVER_UNKNOWN)
+		no_such_command(command, n, words);
+	if (result == DRIVER_USAGE)
+		out(driver_usage(kind));
+	if (result == DRIVER_CHANGED)
 		save_state(path, &s);
 	close(lock);
-	fflush(stdout);
+	out(answer.c_str());
 	driver_play_slow(&slow, sim_io());
 	fflush(stdout);
 	return 0;

@@ -2,6 +2,10 @@
 // choosing and entry errors.
 #include "world.h"
 
+#include <stdio.h>
+
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -121,4 +125,86 @@ TEST_P(MenuTest, ACutChangeReachesTheServerBeforeTheNextQuery)
 	leave();
 	EXPECT_EQ(world_commands(world), expected);
 	EXPECT_EQ(world_stderr(world), "");
+}
+
+// Whatever a name holds, the driver's handler gets it back as one word,
+// exactly: the menu quotes it where the console's parser needs that.
+TEST_P(MenuTest, EveryNameReachesTheDriverExactly)
+{
+	// In byte order, as the menu lists them.
+	const std::vector<std::string> names = { "", " radio1", "a\"b c\"d", "a\\b",
+		std::string(200, 'n'), "radio one" };
+	std::vector<std::vector<std::string>> want;
+	std::string active = names[0];
+
+	world_set_names(world, names);
+	start();
+	EXPECT_NEXT(menu_screen(active, true, true, false));
+	for (size_t i = 0; i < names.size(); i++) {
+		SCOPED_TRACE(names[i].substr(0, 10));
+		send("1\n");
+		EXPECT_NEXT(selection_screen(active, names));
+		send(std::to_string(i + 1) + "\n");
+		EXPECT_NEXT("Active Tarv device changed to [" + names[i] + "]\n");
+		EXPECT_NEXT(menu_screen(names[i], true, true, false));
+		want.push_back({ "tarv", "active", names[i] });
+		active = names[i];
+	}
+	leave();
+	std::vector<std::vector<std::string>> all = world_words(world), got;
+	std::copy_if(all.begin(), all.end(), std::back_inserter(got),
+	    [](const std::vector<std::string> &w) { return w.size() == 3 && w[1] == "active"; });
+	EXPECT_EQ(got, want);
+	EXPECT_EQ(world_stderr(world), "");
+}
+
+// 16 names of 26 characters fill more than the 255 bytes of one list
+// line: nine whole names arrive and the tenth is cut. Only whole names are
+// listed, standard error says the list was cut, and any of them works.
+TEST_P(MenuTest, ACutListShowsOnlyWholeNamesAndSaysSo)
+{
+	std::vector<std::string> names, shown;
+	for (int i = 0; i < 16; i++) {
+		char name[32];
+
+		snprintf(name, sizeof(name), "radio-interface-number-%02dx", i);
+		names.push_back(name);
+	}
+	shown.assign(names.begin(), names.begin() + 9);
+
+	world_set_names(world, names);
+	start();
+	EXPECT_NEXT(menu_screen(names[0], true, true, false));
+	send("1\n");
+	EXPECT_NEXT(selection_screen(names[0], shown));
+	send("9\n");
+	EXPECT_NEXT("Active Tarv device changed to [" + names[8] + "]\n");
+	EXPECT_NEXT(menu_screen(names[8], true, true, false));
+	leave();
+	EXPECT_EQ(world_stderr(world), "Warning: the Tarv device list was cut at "
+	    "255 characters; the devices after it are not shown\n");
+	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, ACTIVE, LIST,
+	    "tarv active " + names[8], CONFIG, ACTIVE }));
+}
+
+// A name that would drive the terminal is listed escaped; the driver still
+// gets its bytes, and its own answer is relayed as it is.
+TEST_P(MenuTest, NamesWithControlBytesAreListedEscaped)
+{
+	const std::vector<std::string> names = { "back\\slash", "cr\rname",
+		"esc\x1b[2Jape", "plain", "tab\there" };
+	const std::vector<std::string> listed = { "back\\slash", "cr\\rname",
+		"esc\\x1b[2Jape", "plain", "tab\\there" };
+
+	world_set_names(world, names);
+	start();
+	EXPECT_NEXT(menu_screen(names[0], true, true, false));
+	send("1\n");
+	EXPECT_NEXT(selection_screen(names[0], listed));
+	send("3\n");
+	EXPECT_NEXT("Active Tarv device changed to [" + names[2] + "]\n");
+	EXPECT_NEXT(menu_screen(names[2], true, true, false));
+	leave();
+	EXPECT_EQ(world_words(world).at(4),
+	    (std::vector<std::string>{ "tarv", "active", names[2] }));
 }

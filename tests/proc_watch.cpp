@@ -4,8 +4,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -81,6 +83,103 @@ bool session_shrinks_to(pid_t sid, int n, int ms)
 		usleep(10000);
 	}
 	return true;
+}
+
+static std::string link_of(const std::string &path)
+{
+	char buf[4096];
+	ssize_t n = readlink(path.c_str(), buf, sizeof(buf));
+
+	return n < 0 ? std::string() : std::string(buf, (size_t)n);
+}
+
+// The live children of parent that run a program of their own, as
+// (start time, pid) pairs.
+static std::vector<std::pair<unsigned long long, pid_t>> children_of(pid_t parent)
+{
+	std::string parent_exe = link_of("/proc/" + std::to_string(parent) + "/exe");
+	std::vector<std::pair<unsigned long long, pid_t>> found;
+	DIR *d = opendir("/proc");
+	struct dirent *e;
+
+	while (d != nullptr && (e = readdir(d)) != nullptr) {
+		std::string dir = std::string("/proc/") + e->d_name;
+		std::ifstream st(dir + "/stat");
+		std::string line, state, skip;
+		long ppid;
+		unsigned long long start = 0;
+
+		if (!std::getline(st, line) || line.rfind(')') == std::string::npos)
+			continue;
+		// After the name: state, ppid, 17 fields, then the start time.
+		std::istringstream rest(line.substr(line.rfind(')') + 1));
+		if (!(rest >> state >> ppid) || ppid != parent || state == "Z")
+			continue;
+		for (int i = 0; i < 17 && rest >> skip; i++) {
+			// fields 5 to 21
+		}
+		if (!(rest >> start) || link_of(dir + "/exe") == parent_exe)
+			continue;
+		found.emplace_back(start, (pid_t)strtol(e->d_name, nullptr, 10));
+	}
+	if (d != nullptr)
+		closedir(d);
+	std::sort(found.begin(), found.end());
+	return found;
+}
+
+// One reading of pid's state; found stays false if it has gone.
+static ProcState read_state(pid_t pid)
+{
+	std::string dir = "/proc/" + std::to_string(pid);
+	std::ifstream status(dir + "/status");
+	DIR *d = opendir((dir + "/fd").c_str());
+	struct dirent *e;
+	std::string line;
+	ProcState p;
+
+	if (d == nullptr)
+		return p;
+	while ((e = readdir(d)) != nullptr)
+		if (e->d_name[0] != '.')
+			p.fds.push_back((int)strtol(e->d_name, nullptr, 10));
+	closedir(d);
+	std::sort(p.fds.begin(), p.fds.end());
+	p.cwd = link_of(dir + "/cwd");
+	while (std::getline(status, line)) {
+		if (line.compare(0, 7, "SigBlk:") == 0)
+			p.blocked = strtoull(line.c_str() + 7, nullptr, 16);
+		else if (line.compare(0, 7, "SigIgn:") == 0)
+			p.ignored = strtoull(line.c_str() + 7, nullptr, 16);
+	}
+	p.found = !p.cwd.empty();
+	return p;
+}
+
+static bool same_state(const ProcState &a, const ProcState &b)
+{
+	return a.found && b.found && a.fds == b.fds && a.cwd == b.cwd &&
+	    a.blocked == b.blocked && a.ignored == b.ignored;
+}
+
+ProcState child_state_of(pid_t parent, int ms)
+{
+	ProcState last;
+	pid_t last_pid = -1;
+
+	for (int waited = 0; waited <= ms; waited += 10) {
+		auto children = children_of(parent);
+		pid_t pid = children.empty() ? -1 : children.front().second;
+		ProcState now = pid == -1 ? ProcState() : read_state(pid);
+
+		if (pid == last_pid && same_state(now, last))
+			return now;
+		last = now;
+		last_pid = pid;
+		usleep(10000);
+	}
+	// A state that never settled is still the latest reading.
+	return last;
 }
 
 bool quiet_console_begin(QuietConsole &q, const char *out_path)

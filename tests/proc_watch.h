@@ -1,9 +1,13 @@
 // What the kernel says about this process's descriptors and about
-// processes: counted from /proc, for the leak and zombie checks.
+// processes: counted from /proc, for the leak and zombie checks, and what
+// a command inherited, read from outside.
 #ifndef TARV_TESTS_PROC_WATCH_H
 #define TARV_TESTS_PROC_WATCH_H
 
 #include <sys/types.h>
+
+#include <string>
+#include <vector>
 
 // Open descriptors of this process, or of process pid.
 int count_open_fds();
@@ -20,6 +24,21 @@ bool children_gone(int ms = 5000);
 
 // Waits up to ms for session sid to hold at most n processes.
 bool session_shrinks_to(pid_t sid, int n, int ms = 5000);
+
+// What a process holds: its open descriptors (in order), its working folder,
+// and its masks of blocked (SigBlk) and ignored (SigIgn) signals, bit n-1
+// standing for signal n.
+struct ProcState {
+	bool found = false;
+	std::vector<int> fds;
+	std::string cwd;
+	unsigned long long blocked = 0, ignored = 0;
+};
+
+// The first child process of parent (the command it runs), waiting up to ms
+// for one: the earliest started that is no zombie and has left the
+// parent's program, read once two readings 10 ms apart agree.
+ProcState child_state_of(pid_t parent, int ms = 5000);
 
 // Standard input from a pipe that never delivers (its writer kept open) and
 // standard output to a file, for running relays inside a test.

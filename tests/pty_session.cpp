@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -23,8 +24,58 @@ static long now_ms()
 	return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
 }
 
+static void launch_fail(const char *what)
+{
+	char text[256];
+	int n = snprintf(text, sizeof(text), "launch_apply: %s: %s\n", what,
+	    strerror(errno));
+
+	if (n > 0 && write(STDERR_FILENO, text, (size_t)n) < 0) {
+		// nowhere left to say it
+	}
+	_exit(126);
+}
+
+void launch_apply(const LaunchState &launch)
+{
+	int null = -1;
+	bool null_kept = false;
+
+	if (!launch.cwd.empty() && chdir(launch.cwd.c_str()) == -1)
+		launch_fail("chdir");
+	if (launch.ignore_sigpipe && signal(SIGPIPE, SIG_IGN) == SIG_ERR)
+		launch_fail("SIGPIPE");
+	if (launch.block_signals) {
+		sigset_t set;
+
+		sigemptyset(&set);
+		for (int sig : { SIGCHLD, SIGPIPE, SIGINT, SIGTERM, SIGHUP })
+			sigaddset(&set, sig);
+		if (sigprocmask(SIG_BLOCK, &set, nullptr) == -1)
+			launch_fail("sigprocmask");
+	}
+	if (!launch.stray_fds.empty() &&
+	    (null = open("/dev/null", O_RDWR | O_CLOEXEC)) == -1)
+		launch_fail("/dev/null");
+	for (int fd : launch.stray_fds) {
+		// dup2 onto itself keeps close-on-exec, so that one is cleared.
+		if (fd == null) {
+			null_kept = true;
+			if (fcntl(fd, F_SETFD, 0) == -1)
+				launch_fail("fcntl");
+		} else if (dup2(null, fd) == -1) {
+			launch_fail("dup2");
+		}
+	}
+	if (null != -1 && !null_kept)
+		close(null);
+	for (int fd : launch.closed_fds)
+		close(fd);
+}
+
 bool pty_start(PtySession &s, const std::vector<std::string> &argv,
-    const std::vector<std::string> &env, const std::string &stderr_path)
+    const std::vector<std::string> &env, const std::string &stderr_path,
+    const LaunchState &launch)
 {
 	std::vector<char *> av, ev;
 
@@ -53,6 +104,7 @@ bool pty_start(PtySession &s, const std::vector<std::string> &argv,
 		close(err);
 		// The program starts as from a shell, with 0, 1 and 2 alone.
 		close_range(3, ~0U, 0);
+		launch_apply(launch);
 		execve(av[0], av.data(), ev.data());
 		_exit(127);
 	}

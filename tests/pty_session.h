@@ -1,10 +1,25 @@
-// Drives a program through a pseudo-terminal: type lines, wait for screen text.
+// Drives a program through a pseudo-terminal: type lines, wait for screen
+// text; and the launch state, beyond the terminal, that it starts with.
 #ifndef TARV_TESTS_PTY_SESSION_H
 #define TARV_TESTS_PTY_SESSION_H
 
 #include <string>
 #include <sys/types.h>
 #include <vector>
+
+// What a program inherits beyond its terminal and environment, as a
+// launcher other than a shell may leave it.
+struct LaunchState {
+	std::string cwd;		// "": the test process's own
+	bool ignore_sigpipe = false;	// SIGPIPE set to SIG_IGN, as Python's pty.fork and pexpect do
+	bool block_signals = false;	// SIGCHLD, SIGPIPE, SIGINT, SIGTERM, SIGHUP blocked
+	std::vector<int> stray_fds;	// left open without close-on-exec (on /dev/null)
+	std::vector<int> closed_fds;	// any of 0, 1, 2 closed when the program starts
+};
+
+// Puts the launch state into effect in a child about to call execve; on
+// failure it says why on standard error and ends the child with 126.
+void launch_apply(const LaunchState &launch);
 
 struct PtySession {
 	pid_t pid = -1;
@@ -16,9 +31,11 @@ struct PtySession {
 
 // Starts argv[0] on a fresh terminal with exactly env as its environment,
 // in canonical mode without echo or output processing, so that the screen
-// holds the program's bytes as written. Standard error goes to stderr_path.
+// holds the program's bytes as written. Standard error goes to stderr_path;
+// launch is applied last, just before the execve.
 bool pty_start(PtySession &s, const std::vector<std::string> &argv,
-    const std::vector<std::string> &env, const std::string &stderr_path);
+    const std::vector<std::string> &env, const std::string &stderr_path,
+    const LaunchState &launch = {});
 
 // Waits until text appears at or after the cursor; moves the cursor past it.
 bool pty_expect(PtySession &s, const std::string &text, int timeout_ms = 10000);

@@ -1,12 +1,29 @@
 // The worlds of the end-to-end tests: the simulator, or a real Asterisk.
 #include "world.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+enum {
+	// The longest text the console takes: "cli quit after ", the text and
+	// a NUL fill at most the server's 512-byte read.
+	CONSOLE_TEXT_MAX = 512 - 15 - 1,
+	NAME_CHUNK = 400,	// hex digits of a name in one word, well within a text
+	WORDS_PER_COMMAND = 60	// the console keeps 63 words
+};
 
 bool world_init(World &w)
 {
@@ -97,6 +114,227 @@ void world_run(World &w, const std::string &command)
 	ASSERT_EQ(system(cmd.c_str()), 0) << cmd;	// NOLINT(cert-env33-c): fixed text
 }
 
+static long now_ms()
+{
+	struct timespec ts;
+
+	clock_gettime(CLOCK_MONOTONIC, &ts);
+	return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
+}
+
+// Writes what the pipe takes now; true once all is written or the reader
+// has gone. SIGPIPE stays blocked meanwhile, and one it raised is taken.
+static bool feed(int fd, const std::string &input, size_t &off)
+{
+	sigset_t pipe_set, old;
+	ssize_t n;
+
+	sigemptyset(&pipe_set);
+	sigaddset(&pipe_set, SIGPIPE);
+	pthread_sigmask(SIG_BLOCK, &pipe_set, &old);
+	while (off < input.size() &&
+	    (n = write(fd, input.data() + off, input.size() - off)) > 0)
+		off += (size_t)n;
+	bool done = off == input.size() || (errno != EAGAIN && errno != EINTR);
+	if (off < input.size() && errno == EPIPE) {
+		struct timespec zero = { 0, 0 };
+
+		sigtimedwait(&pipe_set, nullptr, &zero);
+	}
+	pthread_sigmask(SIG_SETMASK, &old, nullptr);
+	return done;
+}
+
+// Appends what fd holds now to text; false at its end.
+static bool drain(int fd, std::string &text)
+{
+	char buf[4096];
+	ssize_t n;
+
+	while ((n = read(fd, buf, sizeof(buf))) > 0)
+		text.append(buf, (size_t)n);
+	return !(n == 0 || (n == -1 && errno != EAGAIN && errno != EINTR));
+}
+
+static std::vector<char *> c_strings(const std::vector<std::string> &v)
+{
+	std::vector<char *> out;
+
+	std::transform(v.begin(), v.end(), std::back_inserter(out),
+	    [](const std::string &a) { return const_cast<char *>(a.c_str()); });
+	out.push_back(nullptr);
+	return out;
+}
+
+// The body of world_run_piped; stdin_fd is the child's standard input, or
+// -1 for a pipe fed with input.
+static PipedRun run_piped(const std::vector<std::string> &argv,
+    const std::vector<std::string> &env, int stdin_fd, const std::string &input,
+    const LaunchState &launch, int timeout_ms)
+{
+	std::vector<char *> av = c_strings(argv), ev = c_strings(env);
+	int in[2] = { -1, -1 }, out[2] = { -1, -1 }, err[2] = { -1, -1 };
+	PipedRun r;
+	pid_t pid;
+
+	if ((stdin_fd == -1 && pipe2(in, O_CLOEXEC) == -1) ||
+	    pipe2(out, O_CLOEXEC) == -1 || pipe2(err, O_CLOEXEC) == -1) {
+		ADD_FAILURE() << "pipe: " << strerror(errno);
+		return r;
+	}
+	if (stdin_fd == -1)
+		stdin_fd = in[0];
+	if ((pid = fork()) == -1) {
+		ADD_FAILURE() << "fork: " << strerror(errno);
+		return r;
+	}
+	if (pid == 0) {
+		// A session of its own: no controlling terminal, as from cron.
+		setsid();
+		if (dup2(stdin_fd, STDIN_FILENO) == -1 || dup2(out[1], STDOUT_FILENO) == -1 ||
+		    dup2(err[1], STDERR_FILENO) == -1)
+			_exit(126);
+		close_range(3, ~0U, 0);
+		launch_apply(launch);
+		execve(av[0], av.data(), ev.data());
+		_exit(127);
+	}
+	close(stdin_fd);
+	close(out[1]);
+	close(err[1]);
+	for (int fd : { in[1], out[0], err[0] })
+		if (fd != -1)
+			fcntl(fd, F_SETFL, O_NONBLOCK);
+
+	size_t off = 0;
+	int status = 0;
+	bool reaped = false;
+	long deadline = now_ms() + timeout_ms, grace = deadline;
+
+	if (in[1] != -1 && input.empty()) {
+		close(in[1]);
+		in[1] = -1;
+	}
+	while (out[0] != -1 || err[0] != -1 || !reaped) {
+		struct pollfd p[3] = { { in[1], POLLOUT, 0 }, { out[0], POLLIN, 0 },
+		    { err[0], POLLIN, 0 } };
+
+		poll(p, 3, 10);
+		if (in[1] != -1 && p[0].revents && feed(in[1], input, off)) {
+			close(in[1]);
+			in[1] = -1;
+		}
+		if (out[0] != -1 && p[1].revents && !drain(out[0], r.out)) {
+			close(out[0]);
+			out[0] = -1;
+		}
+		if (err[0] != -1 && p[2].revents && !drain(err[0], r.err)) {
+			close(err[0]);
+			err[0] = -1;
+		}
+		if (!reaped && waitpid(pid, &status, WNOHANG) == pid) {
+			reaped = true;
+			grace = std::min(deadline, now_ms() + 1000);
+		}
+		if (reaped && now_ms() >= grace)
+			break;
+		if (!reaped && now_ms() >= deadline) {
+			kill(-pid, SIGKILL);
+			kill(pid, SIGKILL);
+			while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {
+				// wait again
+			}
+			status = -1;
+			break;
+		}
+	}
+	for (int fd : { in[1], out[0], err[0] })
+		if (fd != -1)
+			close(fd);
+	r.status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	return r;
+}
+
+PipedRun world_run_piped(World &w, StdinKind kind, const std::string &input,
+    const std::vector<std::string> &argv, const LaunchState &launch,
+    int timeout_ms)
+{
+	std::vector<std::string> av = argv;
+	int fd = -1;
+
+	world_serve(w);
+	if (::testing::Test::HasFatalFailure())
+		return PipedRun();
+	if (av.empty())
+		av.push_back(world_menu_bin(w));
+	if (kind == STDIN_FILE) {
+		std::string path = w.dir + "/stdin";
+
+		write_file(path, input);
+		fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	} else if (kind == STDIN_DEVNULL) {
+		fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+	}
+	if (kind != STDIN_PIPE && fd == -1) {
+		ADD_FAILURE() << "standard input: " << strerror(errno);
+		return PipedRun();
+	}
+	return run_piped(av, world_env(w), fd, input, launch, timeout_ms);
+}
+
+static std::string hex_of(const std::string &text)
+{
+	static const char digits[] = "0123456789abcdef";
+	std::string hex;
+
+	for (unsigned char c : text) {
+		hex += digits[c >> 4];
+		hex += digits[c & 15];
+	}
+	return hex;
+}
+
+void world_set_names(World &w, const std::vector<std::string> &names)
+{
+	std::vector<std::string> words, commands = { "tarv test names" };
+	int in_command = 0;
+
+	ASSERT_NO_FATAL_FAILURE(world_serve(w));
+	// A name longer than one text holds goes on in "+HEX" words.
+	for (const std::string &name : names) {
+		std::string hex = hex_of(name);
+
+		if (hex.empty())
+			words.push_back("-");
+		for (size_t at = 0; at < hex.size(); at += NAME_CHUNK)
+			words.push_back((at ? "+" : "") + hex.substr(at, NAME_CHUNK));
+	}
+	for (const std::string &word : words) {
+		if (commands.back().size() + 1 + word.size() > CONSOLE_TEXT_MAX ||
+		    in_command == WORDS_PER_COMMAND) {
+			commands.push_back("tarv test names-add");
+			in_command = 0;
+		}
+		commands.back() += " " + word;
+		in_command++;
+	}
+	for (const std::string &command : commands) {
+		std::string said;
+
+		if (w.backend == BACKEND_ASTERISK) {
+			said = asterisk_rx(command);
+		} else {
+			PipedRun r = run_piped({ TARV_SIM_BIN, "-rx", command },
+			    { "TARV_SIM_STATE=" + w.dir + "/state" },
+			    open("/dev/null", O_RDONLY | O_CLOEXEC), "", LaunchState(), 10000);
+
+			said = r.out + r.err + (r.status == 0 ? "" : "exit status " +
+			    std::to_string(r.status));
+		}
+		ASSERT_EQ(said, "") << command;
+	}
+}
+
 void world_stop_server(World &w)
 {
 	if (w.backend == BACKEND_ASTERISK)
@@ -116,6 +354,22 @@ std::string world_menu_bin(const World &w)
 	return w.backend == BACKEND_ASTERISK ? TARV_MENU_RELEASE_BIN : TARV_MENU_SIM_BIN;
 }
 
+std::string world_server_bin(const World &w)
+{
+	return w.backend == BACKEND_ASTERISK ? "/usr/sbin/asterisk" : TARV_SIM_BIN;
+}
+
+std::string world_menu_copy(World &w)
+{
+	std::string from = world_menu_bin(w);
+	std::string to = w.dir + "/" + from.substr(from.rfind('/') + 1);
+
+	EXPECT_EQ(chmod(w.dir.c_str(), 0755), 0) << w.dir;
+	write_file(to, read_file(from));
+	EXPECT_EQ(chmod(to.c_str(), 0755), 0) << to;
+	return to;
+}
+
 std::string read_file(const std::string &path)
 {
 	std::ifstream f(path, std::ios::binary);
@@ -125,26 +379,61 @@ std::string read_file(const std::string &path)
 	return ss.str();
 }
 
-// The test module's record: one "[TEXT]" line per command.
-static std::vector<std::string> asterisk_commands()
+// One record line per command: each word in hex, "-" for an empty one.
+static std::vector<std::vector<std::string>> decode_words(const std::string &text)
 {
-	std::istringstream log(asterisk_rx("tarv test log"));
-	std::vector<std::string> commands;
+	std::vector<std::vector<std::string>> commands;
+	std::istringstream lines(text);
 	std::string line;
 
-	while (std::getline(log, line)) {
-		if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
-			commands.push_back(line.substr(1, line.size() - 2));
-		else
-			commands.push_back("BAD RECORD: " + line);
+	auto digit = [](char c) {
+		return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+	};
+	while (std::getline(lines, line)) {
+		std::vector<std::string> words;
+		std::istringstream split(line);
+		std::string hex;
+		bool good = !line.empty();
+
+		while (good && std::getline(split, hex, ' ')) {
+			std::string word;
+
+			good = hex == "-" || (!hex.empty() && hex.size() % 2 == 0);
+			for (size_t i = 0; good && hex != "-" && i < hex.size(); i += 2) {
+				int hi = digit(hex[i]), lo = digit(hex[i + 1]);
+
+				good = hi >= 0 && lo >= 0;
+				word += (char)(hi * 16 + lo);
+			}
+			words.push_back(word);
+		}
+		commands.push_back(good ? words : std::vector<std::string>{ "BAD RECORD: " + line });
 	}
 	return commands;
 }
 
-std::vector<std::string> world_commands(const World &w)
+std::vector<std::vector<std::string>> world_words(const World &w)
 {
 	if (w.backend == BACKEND_ASTERISK)
-		return asterisk_commands();
+		return decode_words(asterisk_rx("tarv test words"));
+	return decode_words(read_file(w.dir + "/log.words"));
+}
+
+std::vector<std::string> world_commands(const World &w)
+{
+	if (w.backend == BACKEND_ASTERISK) {
+		// The module's record: the words each handler got, joined by blanks.
+		std::vector<std::string> commands;
+
+		for (const auto &words : world_words(w)) {
+			std::string text;
+
+			for (size_t i = 0; i < words.size(); i++)
+				text += (i ? " " : "") + words[i];
+			commands.push_back(text);
+		}
+		return commands;
+	}
 
 	std::istringstream log(read_file(w.dir + "/log"));
 	std::vector<std::string> commands;
@@ -272,14 +561,16 @@ void WorldTest::TearDown()
 	world_remove(world);
 }
 
-void WorldTest::start(const std::vector<std::string> &argv)
+void WorldTest::start(const std::vector<std::string> &argv,
+    const LaunchState &launch)
 {
 	std::vector<std::string> av = argv;
 
 	ASSERT_NO_FATAL_FAILURE(world_serve(world));
 	if (av.empty())
 		av.push_back(world_menu_bin(world));
-	ASSERT_TRUE(pty_start(pty, av, world_env(world), world.dir + "/stderr"));
+	ASSERT_TRUE(pty_start(pty, av, world_env(world), world.dir + "/stderr",
+	    launch));
 }
 
 void WorldTest::next(const std::string &text, int timeout_ms)

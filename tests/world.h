@@ -1,5 +1,6 @@
 // One test's private server, the simulator or a real Asterisk daemon, in a
-// fresh folder, and the menu started against it on a pseudo-terminal.
+// fresh folder, and the menu started against it on a pseudo-terminal or
+// with pipes.
 #ifndef TARV_TESTS_WORLD_H
 #define TARV_TESTS_WORLD_H
 
@@ -34,6 +35,11 @@ void world_serve(World &w);
 // Runs one command outside the record of commands, to set the scene.
 void world_run(World &w, const std::string &command);
 
+// Sets the server's device list to names, which may hold any byte but NUL,
+// in that order, the first active, each with the configuration 1,1,0 and
+// radio1's levels; at most 16. Outside the record of commands, as world_run.
+void world_set_names(World &w, const std::vector<std::string> &names);
+
 // Stops the server in the middle of a session.
 void world_stop_server(World &w);
 
@@ -43,10 +49,40 @@ std::string world_socket(const World &w);
 // The menu program this world runs: the release binary for a real server.
 std::string world_menu_bin(const World &w);
 
+// What the menu runs as /usr/sbin/asterisk in this world: the simulator, or
+// the server itself (inside the tier's namespace).
+std::string world_server_bin(const World &w);
+
+// A copy of the world's menu in the world's folder, which becomes 0755, so
+// that a user other than root may run it wherever the checkout lies.
+std::string world_menu_copy(World &w);
+
 // The command texts the server received, in order; for the simulator an
 // argument vector that is not exactly "asterisk", "-rx", TEXT shows as
-// "BAD ARGV: ...".
+// "BAD ARGV: ...", and for the real server each is the words its handler
+// got, joined by single blanks.
 std::vector<std::string> world_commands(const World &w);
+
+// The words each command that reached the driver's handlers gave them, in
+// order: the console's split of the text, for either server.
+std::vector<std::vector<std::string>> world_words(const World &w);
+
+enum StdinKind { STDIN_PIPE, STDIN_FILE, STDIN_DEVNULL };
+struct PipedRun {
+	std::string out, err;
+	int status = -1;	// -1: killed or timed out
+};
+
+// Runs the menu (the world's menu binary unless argv is given) with input
+// on standard input (a pipe written at once and then closed, a file, or
+// /dev/null), standard output and standard error captured, exactly the
+// world's environment, and the launch state; kills it after timeout_ms.
+// It runs in a session of its own, so without a controlling terminal;
+// after it ends, output still arriving from its children is read for up
+// to a second more.
+PipedRun world_run_piped(World &w, StdinKind kind, const std::string &input,
+    const std::vector<std::string> &argv = {}, const LaunchState &launch = {},
+    int timeout_ms = 20000);
 
 std::string world_stderr(const World &w);
 std::string read_file(const std::string &path);
@@ -81,8 +117,10 @@ protected:
 	virtual Backend backend() const { return BACKEND_SIM; }
 	void SetUp() override;
 	void TearDown() override;
-	// Serves the world and starts the given program (the world's menu by default).
-	void start(const std::vector<std::string> &argv = {});
+	// Serves the world and starts the given program (the world's menu by
+	// default) in the given launch state.
+	void start(const std::vector<std::string> &argv = {},
+	    const LaunchState &launch = {});
 	// Asserts that the screen goes on with exactly text.
 	void next(const std::string &text, int timeout_ms = 10000);
 	void send(const std::string &line) { pty_send(pty, line); }

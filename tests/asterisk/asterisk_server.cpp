@@ -1,8 +1,11 @@
-// The real server behind the Asterisk tier: namespace, mounts and daemon.
+// The real server behind the Asterisk tier: namespace, mounts and daemon,
+// its console's users, and the scenes of its console.
 #include "asterisk_server.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <string.h>
@@ -29,6 +32,32 @@ static const char module_dir[] = TARV_ASTERISK_MODULES;
 static const char server[] = "/usr/sbin/asterisk";
 
 const char asterisk_socket_path[] = TARV_ASTERISK_PREFIX "/var/run/asterisk/asterisk.ctl";
+const char asterisk_console_group[] = "dialout";
+
+// The remote console's own configuration, which it reads at every start.
+static const char console_conf[] = TARV_ASTERISK_PREFIX "/etc/asterisk/asterisk.conf";
+static bool console_conf_hidden;
+
+static std::vector<std::string> as_nobody(const std::string &groups,
+    const std::string &program)
+{
+	return { "/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", groups,
+	    program };
+}
+
+std::vector<std::string> as_operator(const std::string &program)
+{
+	const struct group *g = getgrnam(asterisk_console_group);
+
+	// Without the group setpriv fails, and says so, by its name.
+	return as_nobody("--groups=" + (g != nullptr ? std::to_string(g->gr_gid) :
+	    std::string(asterisk_console_group)), program);
+}
+
+std::vector<std::string> as_refused_user(const std::string &program)
+{
+	return as_nobody("--clear-groups", program);
+}
 
 static std::string var_dir()
 {
@@ -85,6 +114,12 @@ static bool enter_namespace(std::string &why)
 		why = failed("overlay on /usr/sbin");
 		return false;
 	}
+	// A console run as another user warns of a working folder it cannot
+	// read, as one inside a checkout that only root may enter would be.
+	if (chdir("/") == -1) {
+		why = failed("chdir /");
+		return false;
+	}
 	return true;
 }
 
@@ -119,7 +154,8 @@ bool asterisk_prepare(AsteriskServer &s, const std::string &dir, std::string &wh
 		}
 	}
 	if (!write_file(dir + "/asterisk.conf", "[directories]\nastetcdir => " + dir +
-	    "\nastmoddir => " + module_dir + "\n[options]\n") ||
+	    "\nastmoddir => " + module_dir + "\n[files]\nastctlgroup => " +
+	    asterisk_console_group + "\nastctlpermissions => 0660\n[options]\n") ||
 	    !write_file(dir + "/logger.conf", "[general]\n[logfiles]\n")) {
 		why = "cannot write the configuration in " + dir;
 		return false;
@@ -241,6 +277,9 @@ void asterisk_halt(AsteriskServer &s)
 void asterisk_release(AsteriskServer &s)
 {
 	asterisk_halt(s);
+	if (console_conf_hidden)
+		umount2(console_conf, MNT_DETACH);
+	console_conf_hidden = false;
 	if (s.mounted)
 		umount2(var_dir().c_str(), MNT_DETACH);
 	s.mounted = false;
@@ -253,4 +292,116 @@ std::string asterisk_daemon_log(const AsteriskServer &s)
 
 	ss << f.rdbuf();
 	return ss.str();
+}
+
+bool asterisk_hide_console_config(std::string &why)
+{
+	std::string copy = var_dir() + "/console-asterisk.conf";
+	std::ifstream f(console_conf, std::ios::binary);
+	std::stringstream text;
+
+	if (console_conf_hidden)
+		return true;
+	if (!enter_namespace(why))
+		return false;
+	text << f.rdbuf();
+	// The copy lives on the test's own var tmpfs, owned by root.
+	int fd = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+	std::string bytes = text.str();
+	if (fd == -1 || write(fd, bytes.data(), bytes.size()) != (ssize_t)bytes.size() ||
+	    fchmod(fd, 0600) == -1) {
+		why = failed("a copy at " + copy + " (asterisk_prepare first)");
+		if (fd != -1)
+			close(fd);
+		return false;
+	}
+	close(fd);
+	if (mount(copy.c_str(), console_conf, nullptr, MS_BIND, nullptr) == -1) {
+		why = failed(std::string("bind mount over ") + console_conf);
+		return false;
+	}
+	console_conf_hidden = true;
+	return true;
+}
+
+// Reads what fd holds now, at most once, into first; -1 at its end.
+static int first_bytes(int fd, std::string &first)
+{
+	char buf[256];
+	ssize_t n = read(fd, buf, sizeof(buf));
+
+	if (n > 0)
+		first.append(buf, (size_t)n);
+	return n == 0 ? -1 : 0;
+}
+
+bool asterisk_hold_consoles(HeldConsoles &h, int n, std::string &why)
+{
+	std::vector<std::string> first((size_t)n);
+	size_t base = h.pids.size();
+
+	for (int i = 0; i < n; i++) {
+		int fds[2];
+		pid_t pid;
+
+		if (pipe2(fds, O_CLOEXEC) == -1 || (pid = fork()) == -1) {
+			why = failed("console " + std::to_string(i));
+			return false;
+		}
+		if (pid == 0) {
+			int in = open("/dev/null", O_RDONLY);
+
+			prctl(PR_SET_PDEATHSIG, SIGKILL);
+			if (in == -1 || dup2(in, STDIN_FILENO) == -1 ||
+			    dup2(fds[1], STDOUT_FILENO) == -1 || dup2(fds[1], STDERR_FILENO) == -1)
+				_exit(126);
+			execl(server, "asterisk", "-rx", "tarv tune menu-support b", (char *)nullptr);
+			_exit(127);
+		}
+		close(fds[1]);
+		fcntl(fds[0], F_SETFL, O_NONBLOCK);
+		h.pids.push_back(pid);
+		h.fds.push_back(fds[0]);
+	}
+	for (long end = now_ms() + 20000;; sleep_ms(5)) {
+		int waiting = 0;
+
+		for (int i = 0; i < n; i++) {
+			std::string &got = first[(size_t)i];
+
+			if (!got.empty())
+				continue;
+			if (first_bytes(h.fds[base + (size_t)i], got) == -1) {
+				why = "console " + std::to_string(i) + " ended without a byte";
+				return false;
+			}
+			if (got.empty()) {
+				waiting++;
+			} else if (got[0] != '\r') {
+				why = "console " + std::to_string(i) + " printed \"" + got +
+				    "\", not the level display";
+				return false;
+			}
+		}
+		if (waiting == 0)
+			return true;
+		if (now_ms() >= end) {
+			why = std::to_string(waiting) + " of " + std::to_string(n) +
+			    " consoles printed nothing within 20 s";
+			return false;
+		}
+	}
+}
+
+void asterisk_free_consoles(HeldConsoles &h)
+{
+	for (pid_t pid : h.pids)
+		kill(pid, SIGKILL);
+	for (pid_t pid : h.pids)
+		while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
+			// wait again
+		}
+	for (int fd : h.fds)
+		close(fd);
+	h = HeldConsoles();
 }

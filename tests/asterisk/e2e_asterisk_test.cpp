@@ -1,5 +1,6 @@
-// What only a real Asterisk can show: a user the control socket refuses,
-// and a streaming handler in the server that stops when Enter cuts it.
+// What only a real Asterisk can show: who may use the control socket, a
+// streaming handler in the server that stops when Enter cuts it, the
+// console's warnings of what it cannot read, and its limit of consoles.
 #include "../proc_watch.h"
 #include "../world.h"
 
@@ -56,16 +57,122 @@ TEST_F(RealServerTest, EnterCutsTheMeterAndTheHandlerInTheServerStops)
 
 TEST_F(RealServerTest, AUserWhomTheSocketRefusesEndsWith255)
 {
-	std::string menu = world.dir + "/tarv-tune-menu";
-
 	// A copy of the release binary where nobody may run it.
-	ASSERT_EQ(chmod(world.dir.c_str(), 0755), 0);
-	ASSERT_EQ(system(("cp '" TARV_MENU_RELEASE_BIN "' '" + menu + "'").c_str()), 0);	// NOLINT(cert-env33-c)
-	start({ "/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
-	    "--clear-groups", menu });
+	start(as_refused_user(world_menu_copy(world)));
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty.screen, "");
 	EXPECT_EQ(world_stderr(world), config_parse_error(unable_to_connect(world),
 	    HINT_NOT_CONNECTED));
 	EXPECT_EQ(world_commands(world), Commands{});
+}
+
+// The socket is the group's, mode 0660: an operator in the group uses the
+// console as root does; nobody else reaches it.
+TEST_F(RealServerTest, AnOperatorInTheSocketsGroupUsesTheConsole)
+{
+	const struct {
+		std::vector<std::string> argv;
+		std::string out, err;
+		int status;
+	} cases[] = {
+		{ { "/usr/sbin/asterisk" }, "Active Tarv device is [radio1]\n", "", 0 },
+		{ as_operator("/usr/sbin/asterisk"), "Active Tarv device is [radio1]\n", "", 0 },
+		{ as_refused_user("/usr/sbin/asterisk"), "",
+		    unable_to_connect(world) + "\n", 1 },
+	};
+
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.argv.front());
+		std::vector<std::string> argv = c.argv;
+		argv.insert(argv.end(), { "-rx", "tarv active" });
+		PipedRun r = world_run_piped(world, STDIN_DEVNULL, "", argv);
+		EXPECT_EQ(r.out, c.out);
+		EXPECT_EQ(r.err, c.err);
+		EXPECT_EQ(r.status, c.status);
+	}
+	start(as_operator(world_menu_copy(world)));
+	EXPECT_NEXT(sample_menu());
+	leave();
+	EXPECT_EQ(world_stderr(world), "");
+}
+
+// What the console says, on standard error before the answer, when it
+// cannot read its own configuration or the folder it runs in.
+TEST_F(RealServerTest, TheConsoleWarnsOfWhatItCannotRead)
+{
+	const std::string version = "core show version";
+	const std::string no_config = "Unable to open specified master config file '"
+	    TARV_ASTERISK_PREFIX "/etc/asterisk/asterisk.conf', using built-in defaults\n";
+	const std::string no_folder = "Unable to access the running directory "
+	    "(Permission denied).  Changing to '/' for compatibility.\n";
+	const std::string locked = world.dir + "/locked";
+	LaunchState in_locked;
+	in_locked.cwd = locked;
+	const struct {
+		bool hidden;
+		std::vector<std::string> argv;
+		LaunchState launch;
+		std::string err;
+	} cases[] = {
+		{ false, as_operator("/usr/sbin/asterisk"), {}, "" },
+		{ false, as_operator("/usr/sbin/asterisk"), in_locked, no_folder },
+		{ true, { "/usr/sbin/asterisk" }, in_locked, "" },
+		{ true, as_operator("/usr/sbin/asterisk"), {}, no_config },
+		{ true, as_operator("/usr/sbin/asterisk"), in_locked, no_config + no_folder },
+	};
+	std::string why;
+
+	ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
+	ASSERT_EQ(chmod(world.dir.c_str(), 0755), 0);
+	ASSERT_NO_FATAL_FAILURE(world_serve(world));
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.err);
+		if (c.hidden) {
+			ASSERT_TRUE(asterisk_hide_console_config(why)) << why;
+		}
+		std::vector<std::string> argv = c.argv;
+		argv.insert(argv.end(), { "-rx", version });
+		PipedRun r = world_run_piped(world, STDIN_DEVNULL, "", argv, c.launch);
+		EXPECT_EQ(r.out.rfind("Asterisk 22.", 0), 0U) << r.out;
+		EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+		EXPECT_EQ(r.err, c.err);
+		EXPECT_EQ(r.status, 0);
+	}
+}
+
+// The server keeps 128 remote consoles at once: past them a console gets
+// no answer. The server writes it "No more connections allowed" in place of
+// its greeting and hangs up; the console writes its command all the same,
+// and ends with 0, or of SIGPIPE when the hang-up came first. With SIGPIPE
+// ignored it then says why on standard output, and ends with 0.
+TEST_F(RealServerTest, WithEveryConsoleSlotHeldTheNextConsoleGetsNothing)
+{
+	const std::vector<std::string> query = { "/usr/sbin/asterisk", "-rx",
+	    "tarv tune menu-support 0" };
+	LaunchState no_sigpipe;
+	no_sigpipe.ignore_sigpipe = true;
+	HeldConsoles held;
+	std::string why;
+	struct timespec t0, t1;
+
+	ASSERT_NO_FATAL_FAILURE(world_serve(world));
+	EXPECT_TRUE(asterisk_hold_consoles(held, 127, why)) << why;
+	PipedRun r = world_run_piped(world, STDIN_DEVNULL, "", query);
+	EXPECT_EQ(r.out, "1,1,0\n");
+	EXPECT_EQ(r.status, 0);
+	EXPECT_TRUE(asterisk_hold_consoles(held, 1, why)) << why;
+	for (int i = 0; i < 5; i++) {
+		clock_gettime(CLOCK_MONOTONIC, &t0);
+		r = world_run_piped(world, STDIN_DEVNULL, "", query, {}, 5000);
+		clock_gettime(CLOCK_MONOTONIC, &t1);
+		EXPECT_EQ(r.out, "");
+		EXPECT_EQ(r.err, "");
+		EXPECT_TRUE(r.status == 0 || r.status == -1) << r.status;
+		EXPECT_LT(t1.tv_sec - t0.tv_sec, 3);	// ended, not timed out
+		r = world_run_piped(world, STDIN_DEVNULL, "", query, no_sigpipe);
+		EXPECT_TRUE(r.out.empty() || r.out == "write() failed: Broken pipe\n") << r.out;
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.status, 0);
+	}
+	asterisk_free_consoles(held);
 }

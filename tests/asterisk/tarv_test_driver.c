@@ -1,7 +1,7 @@
 /* A test stand-in for the tarv driver inside a real Asterisk: the tarv
  * console commands, answered from the simulator's sample devices in memory,
  * plus "tarv test ..." commands with which tests set the scene and read
- * back the command texts that reached the server. */
+ * back the words that reached the handlers. */
 #include "asterisk.h"
 
 #include "asterisk/cli.h"
@@ -17,11 +17,17 @@
 
 #include "driver_model.h"
 
-enum { LOG_MAX = 4096, LOG_TEXT = 256, COMMAND_SIZE = 512 };
+enum { LOG_MAX = 4096, WORDS_SIZE = 1024 };
+
+/* One command as its handler received it: the words, each ended by a NUL. */
+struct Received {
+	int argc;
+	char words[WORDS_SIZE];
+};
 
 AST_MUTEX_DEFINE_STATIC(state_lock);
 static struct DriverState state;
-static char received[LOG_MAX][LOG_TEXT];	/* command texts since the reset */
+static struct Received received[LOG_MAX];	/* commands since the reset */
 static int received_count;
 static int display_updates = -1;
 static int stall_ms;
@@ -42,32 +48,41 @@ static int pause_console(void *ctx, int ms)
 	return 0;
 }
 
-/* The words of the command as one text, as the console sent them. */
-static void join_words(const struct ast_cli_args *a, char *buf, size_t size)
+/* Keeps the words; of a command too long for the record, those that fit. */
+static void record(const struct ast_cli_args *a)
 {
+	struct Received *r;
 	size_t len = 0;
 
-	buf[0] = '\0';
-	for (int i = 0; i < a->argc && len < size; i++)
-		len += (size_t)snprintf(buf + len, size - len, "%s%s", i ? " " : "",
-		    a->argv[i]);
+	if (received_count == LOG_MAX)
+		return;
+	r = &received[received_count++];
+	r->argc = a->argc;
+	for (int i = 0; i < a->argc; i++) {
+		size_t n = strlen(a->argv[i]) + 1;
+
+		if (len + n > sizeof(r->words)) {
+			r->argc = i;
+			break;
+		}
+		memcpy(r->words + len, a->argv[i], n);
+		len += n;
+	}
 }
 
 /* Answers one tarv command through the shared driver model. */
 static char *answer(const struct ast_cli_args *a)
 {
-	char command[COMMAND_SIZE];
 	struct DriverSlow slow;
 	int fd = a->fd;
 	struct DriverIo io = { print_console, pause_console, &fd, 1, -1, 0 };
+	enum DriverResult result;
 
-	join_words(a, command, sizeof(command));
 	ast_mutex_lock(&state_lock);
-	if (received_count < LOG_MAX)
-		ast_copy_string(received[received_count++], command, LOG_TEXT);
+	record(a);
 	io.display_updates = display_updates;
 	io.stall_ms = stall_ms;
-	driver_answer(&state, command, &io, &slow);
+	result = driver_answer(&state, a->argc, a->argv, &io, &slow);
 	if (slow.kind != SLOW_NONE)
 		streaming++;
 	ast_mutex_unlock(&state_lock);
@@ -78,7 +93,7 @@ static char *answer(const struct ast_cli_args *a)
 		streaming--;
 		ast_mutex_unlock(&state_lock);
 	}
-	return CLI_SUCCESS;
+	return result == DRIVER_USAGE ? CLI_SHOWUSAGE : CLI_SUCCESS;
 }
 
 static char *handle_tune(struct ast_cli_entry *e, int cmd, struct ast_cli_args *a)
@@ -86,13 +101,11 @@ static char *handle_tune(struct ast_cli_entry *e, int cmd, struct ast_cli_args *
 	switch (cmd) {
 	case CLI_INIT:
 		e->command = "tarv tune menu-support";
-		e->usage = "Usage: tarv tune menu-support <request>\n";
+		e->usage = driver_usage(DRIVER_TUNE);
 		return NULL;
 	case CLI_GENERATE:
 		return NULL;
 	}
-	if (a->argc != 4)
-		return CLI_SHOWUSAGE;
 	return answer(a);
 }
 
@@ -101,14 +114,36 @@ static char *handle_active(struct ast_cli_entry *e, int cmd, struct ast_cli_args
 	switch (cmd) {
 	case CLI_INIT:
 		e->command = "tarv active";
-		e->usage = "Usage: tarv active [device]\n";
+		e->usage = driver_usage(DRIVER_ACTIVE);
 		return NULL;
 	case CLI_GENERATE:
 		return NULL;
 	}
-	if (a->argc > 3)
-		return CLI_SHOWUSAGE;
 	return answer(a);
+}
+
+/* The record: "[WORDS]" lines, the words joined by blanks (log), or each
+ * word in hex, "-" for an empty one, between single blanks (words). */
+static void print_record(int fd, int hex)
+{
+	char line[2 * WORDS_SIZE + 8];
+
+	for (int i = 0; i < received_count; i++) {
+		const char *w = received[i].words;
+		size_t len = 0;
+
+		for (int j = 0; j < received[i].argc; j++, w += strlen(w) + 1) {
+			if (j > 0)
+				line[len++] = ' ';
+			if (hex)
+				driver_hex(w, line + len);
+			else
+				memcpy(line + len, w, strlen(w) + 1);
+			len += strlen(line + len);
+		}
+		line[len] = '\0';
+		ast_cli(fd, hex ? "%s\n" : "[%s]\n", line);
+	}
 }
 
 static void reset_state(void)
@@ -144,7 +179,8 @@ static void print_stamp(int fd)
 	ast_cli(fd, "%lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
 }
 
-/* tarv test reset | log [clear] | streams | meter N | stall MS | bytes N | stamp */
+/* tarv test reset | log [clear] | words | names [HEX...] | names-add HEX... |
+ * streams | meter N | stall MS | bytes N | stamp */
 static char *handle_test(struct ast_cli_entry *e, int cmd, struct ast_cli_args *a)
 {
 	const char *what;
@@ -152,7 +188,8 @@ static char *handle_test(struct ast_cli_entry *e, int cmd, struct ast_cli_args *
 	switch (cmd) {
 	case CLI_INIT:
 		e->command = "tarv test";
-		e->usage = "Usage: tarv test reset|log [clear]|streams|meter N|stall MS|bytes N|stamp\n";
+		e->usage = "Usage: tarv test reset|log [clear]|words|names [HEX...]|"
+		    "names-add HEX...|streams|meter N|stall MS|bytes N|stamp\n";
 		return NULL;
 	case CLI_GENERATE:
 		return NULL;
@@ -167,8 +204,15 @@ static char *handle_test(struct ast_cli_entry *e, int cmd, struct ast_cli_args *
 	    strcmp(a->argv[3], "clear") == 0) {
 		received_count = 0;
 	} else if (a->argc == 3 && strcmp(what, "log") == 0) {
-		for (int i = 0; i < received_count; i++)
-			ast_cli(a->fd, "[%s]\n", received[i]);
+		print_record(a->fd, 0);
+	} else if (a->argc == 3 && strcmp(what, "words") == 0) {
+		print_record(a->fd, 1);
+	} else if (strcmp(what, "names") == 0 || strcmp(what, "names-add") == 0) {
+		int fd = a->fd;
+		struct DriverIo io = { print_console, pause_console, &fd, 1, -1, 0 };
+
+		driver_set_names(&state, strcmp(what, "names-add") == 0, a->argc - 3,
+		    a->argv + 3, &io);
 	} else if (a->argc == 3 && strcmp(what, "streams") == 0) {
 		ast_cli(a->fd, "%d\n", streaming);
 	} else if (a->argc == 4 && strcmp(what, "meter") == 0) {
@@ -194,7 +238,7 @@ static char *handle_test(struct ast_cli_entry *e, int cmd, struct ast_cli_args *
 static struct ast_cli_entry tarv_cli[] = {
 	AST_CLI_DEFINE(handle_tune, "Tune the active Tarv device"),
 	AST_CLI_DEFINE(handle_active, "Show or change the active Tarv device"),
-	AST_CLI_DEFINE(handle_test, "Test-only: reset, command log, stream count"),
+	AST_CLI_DEFINE(handle_test, "Test-only: reset, device names, command record, stream count"),
 };
 
 static int load_module(void)

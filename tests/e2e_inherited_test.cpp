@@ -1,0 +1,149 @@
+// What the menu inherits, against every server: standard descriptors
+// closed, SIGPIPE ignored, signals blocked, stray descriptors. The server's
+// console must start clean whatever the menu got, and answers still arrive.
+#include "proc_watch.h"
+#include "world.h"
+
+#include <signal.h>
+#include <time.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using Commands = std::vector<std::string>;
+
+static const std::string CONFIG = "tarv tune menu-support 0";
+static const std::string ACTIVE = "tarv active";
+
+static void pause_ms(int ms)
+{
+	struct timespec ts = { 0, ms * 1000000L };
+
+	nanosleep(&ts, nullptr);
+}
+
+// True once the server has had count commands and pid waits in a read of
+// its standard input: at the prompt after them, not in a relay, whose wait
+// is a select(). The screen may go nowhere, so it cannot tell.
+static bool at_prompt(const World &w, pid_t pid, size_t count, int ms = 10000)
+{
+	for (int waited = 0; waited < ms; waited += 10, pause_ms(10)) {
+		std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
+		std::string call, fd;
+
+		if (world_commands(w).size() == count && f >> call >> fd &&
+		    call == "0" && fd == "0x0")
+			return true;
+	}
+	return false;
+}
+
+// Handlers in the real server still playing slow output, once that count
+// has fallen to 0 or ms have passed.
+static std::string streams_after(int ms)
+{
+	std::string n;
+
+	for (int waited = 0; waited <= ms; waited += 20, pause_ms(20))
+		if ((n = asterisk_rx("tarv test streams")) == "0\n")
+			break;
+	return n;
+}
+
+// The menu reads its standard input from the terminal in every row; what
+// it writes may go nowhere. At each step it is known to wait at a prompt.
+TEST_P(MenuTest, TheConsoleStartsCleanWhateverTheMenuInherited)
+{
+	const std::vector<int> strays = { 57, 91 };
+	const unsigned long long sigpipe = 1ULL << (SIGPIPE - 1);
+	struct Case {
+		const char *what;
+		std::vector<int> closed;
+	} const cases[] = {
+		{ "0, 1 and 2 open", {} },
+		{ "1 closed", { 1 } },
+		{ "2 closed", { 2 } },
+		{ "1 and 2 closed", { 1, 2 } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		LaunchState launch;
+		launch.ignore_sigpipe = true;
+		launch.block_signals = true;
+		launch.stray_fds = strays;
+		launch.closed_fds = c.closed;
+		launch.cwd = world.dir;
+		ASSERT_NO_FATAL_FAILURE(start({}, launch));
+		ASSERT_TRUE(at_prompt(world, pty.pid, 2));
+		send("3\n");
+		// The level display runs until Enter: its console is the child.
+		ProcState child = child_state_of(pty.pid);
+		ASSERT_TRUE(child.found);
+		EXPECT_EQ(child.cwd, "/");
+		EXPECT_EQ(child.blocked, 0ULL);
+		EXPECT_EQ(child.ignored & sigpipe, 0ULL);
+		EXPECT_TRUE(std::find(child.fds.begin(), child.fds.end(), 57) == child.fds.end());
+		EXPECT_TRUE(std::find(child.fds.begin(), child.fds.end(), 91) == child.fds.end());
+		if (world.backend == BACKEND_SIM) {
+			EXPECT_EQ(child.fds, (std::vector<int>{ 0, 1, 2 }));
+		}
+		send("\n");
+		ASSERT_TRUE(at_prompt(world, pty.pid, 4));
+		// SIGPIPE at its default again: the console died at its next
+		// write, and the server's handler saw it hang up.
+		if (world.backend == BACKEND_ASTERISK) {
+			EXPECT_EQ(streams_after(5000), "0\n");
+		}
+		send("\n");
+		ASSERT_TRUE(at_prompt(world, pty.pid, 6));
+		send("0\n");
+		EXPECT_EQ(exit_status(), 0);
+		if (std::find(c.closed.begin(), c.closed.end(), 2) == c.closed.end()) {
+			EXPECT_EQ(world_stderr(world), "");
+		}
+		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
+		    "tarv tune menu-support b", "tarv tune menu-support c", CONFIG,
+		    ACTIVE }));
+		pty_close(pty);
+		pty = PtySession();
+		world_remove(world);
+		world = World();
+		world.backend = backend();
+		ASSERT_TRUE(world_init(world));
+	}
+}
+
+// Without standard input the menu reads /dev/null in its place: the
+// configuration still arrives, the display of the active device ends at
+// once, and the menu's first read ends it with 0. No pipe of ours may take
+// a standard descriptor's number, or the menu would read its own pipe.
+TEST_P(MenuTest, StandardInputClosedAtStartIsTheEndOfInput)
+{
+	const std::string menu = sample_menu();
+	const std::string cut = "\n" + menu.substr(
+	    std::string("\nActive Tarv device is [radio1]\n").size());
+	struct Case {
+		std::vector<int> closed;
+		std::string screen;
+	} const cases[] = {
+		{ { 0 }, cut }, { { 0, 1 }, "" }, { { 0, 2 }, cut }, { { 0, 1, 2 }, "" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.closed.size() * 10 + c.closed.back());
+		LaunchState launch;
+		launch.closed_fds = c.closed;
+		ASSERT_NO_FATAL_FAILURE(start({}, launch));
+		EXPECT_EQ(exit_status(), 0);
+		EXPECT_EQ(pty.screen, c.screen);
+		EXPECT_EQ(world_stderr(world), "");
+		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE }));
+		pty_close(pty);
+		pty = PtySession();
+		world_remove(world);
+		world = World();
+		world.backend = backend();
+		ASSERT_TRUE(world_init(world));
+	}
+}

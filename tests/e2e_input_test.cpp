@@ -1,0 +1,118 @@
+// Standard input that is no terminal, against every server: a pipe, a file
+// or /dev/null, each line used once in order; lines too long, lines holding
+// NUL and a choice without its line feed, none of which may send anything.
+#include "world.h"
+
+#include <string>
+#include <vector>
+
+using Commands = std::vector<std::string>;
+
+static const std::string CONFIG = "tarv tune menu-support 0";
+static const std::string ACTIVE = "tarv active";
+static const std::string LIST = "tarv tune menu-support 1";
+
+// A pass whose display of the active device a waiting line cut short: the
+// empty line, then the menu without the device's line.
+static std::string cut_pass(bool tone = false)
+{
+	const std::string menu = menu_screen("radio1", true, true, tone);
+
+	return "\n" + menu.substr(std::string("\nActive Tarv device is [radio1]\n").size());
+}
+
+// Every run here ends at its end of input, which cuts each display short.
+TEST_P(MenuTest, EveryLineOfAPipeOrFileIsUsedOnceInOrder)
+{
+	const std::string ctcss_prompt =
+	    "Enter new Tx CTCSS Modulation Level setting (0-999, or C/R for none): ";
+	struct Case {
+		StdinKind kind;
+		std::string input, out;
+		Commands commands;
+	} const cases[] = {
+		// The display of the active device takes "5", the level display
+		// of item 8 takes "0": nothing is set.
+		{ STDIN_PIPE, "5\n8\n0\n", cut_pass() + ctcss_prompt +
+		    "Tx CTCSS Modulation Level setting not changed\n" + cut_pass(),
+		    { CONFIG, ACTIVE, "tarv tune menu-support h", CONFIG, ACTIVE } },
+		{ STDIN_FILE, "5\n8\n0\n", cut_pass() + ctcss_prompt +
+		    "Tx CTCSS Modulation Level setting not changed\n" + cut_pass(),
+		    { CONFIG, ACTIVE, "tarv tune menu-support h", CONFIG, ACTIVE } },
+		{ STDIN_DEVNULL, "", cut_pass(), { CONFIG, ACTIVE } },
+		{ STDIN_PIPE, "\n0\n", cut_pass(), { CONFIG, ACTIVE } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.input + " kind " + std::to_string(c.kind));
+		World w;
+		w.backend = world.backend;
+		ASSERT_TRUE(world_init(w));
+		PipedRun r = world_run_piped(w, c.kind, c.input);
+
+		EXPECT_EQ(r.out, c.out);
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(world_commands(w), c.commands);
+		world_remove(w);
+	}
+}
+
+// The first line of each input goes to the display of the active device,
+// the second is the choice; a level dialog's display takes one more.
+TEST_P(MenuTest, NoPartOfABadLineIsSentOrTakenForTheNext)
+{
+	const std::string squelch_prompt =
+	    "Enter new Squelch setting (0-999, or C/R for none): ";
+	const std::string squelch_error =
+	    "Entry Error, Rx Squelch Level setting not changed\n";
+	const std::string tone_on = "Transmit Test Tone/Keying is now Enabled\n";
+	const std::string squelch = "tarv tune menu-support e";
+	struct Case {
+		const char *what;
+		std::string input, out;
+		Commands commands;
+	} const cases[] = {
+		{ "a NUL in a level", std::string("\n5\n\n25\0junk\n", 13),
+		    cut_pass() + squelch_prompt + squelch_error + cut_pass(),
+		    { CONFIG, ACTIVE, squelch, CONFIG, ACTIVE } },
+		{ "a NUL first, tone on: nothing keyed",
+		    std::string("\nt\n\n6\n\n\0" "600\n", 13),
+		    cut_pass() + tone_on + cut_pass(true) +
+		    "Enter new Tx Voice Level setting (0-999, or C/R for none): "
+		    "Entry Error, Tx Voice Level setting not changed\n" + cut_pass(true),
+		    { CONFIG, ACTIVE, CONFIG, ACTIVE, "tarv tune menu-support f",
+		      CONFIG, ACTIVE } },
+		{ "a NUL in a device number", std::string("\n1\n\n2\0zz\n", 10),
+		    cut_pass() + "\n" + selection_screen("radio1",
+		    { "Radio3", "radio1", "radio2" }).substr(
+		    std::string("\nActive Tarv device is [radio1]\n").size()) +
+		    "Entry Error, Tarv device not changed\n" + cut_pass(),
+		    { CONFIG, ACTIVE, ACTIVE, LIST, CONFIG, ACTIVE } },
+		{ "98 zeros then 250 at the squelch prompt",
+		    "\n5\n\n" + std::string(98, '0') + "250\n",
+		    cut_pass() + squelch_prompt + squelch_error + cut_pass(),
+		    { CONFIG, ACTIVE, squelch, CONFIG, ACTIVE } },
+		{ "254 characters then W at the menu", "\n" + std::string(254, 'x') + "W\n",
+		    cut_pass() + "Invalid Entry, try again\n" + cut_pass(),
+		    { CONFIG, ACTIVE, CONFIG, ACTIVE } },
+		{ "W and more, then the end without a line feed", "\nWz",
+		    cut_pass() + "Invalid Entry, try again\n" + cut_pass(),
+		    { CONFIG, ACTIVE, CONFIG, ACTIVE } },
+		{ "W, then the end without a line feed", "\nW",
+		    cut_pass() + "Invalid Entry, try again\n" + cut_pass(),
+		    { CONFIG, ACTIVE, CONFIG, ACTIVE } },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		World w;
+		w.backend = world.backend;
+		ASSERT_TRUE(world_init(w));
+		PipedRun r = world_run_piped(w, STDIN_PIPE, c.input);
+
+		EXPECT_EQ(r.out, c.out);
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(world_commands(w), c.commands);
+		world_remove(w);
+	}
+}

@@ -1,0 +1,124 @@
+// The harness itself: the launch states a test gives a program, piped runs
+// without a terminal, and what a child inherited as /proc tells it.
+#include "proc_watch.h"
+#include "world.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
+
+#include <string>
+#include <vector>
+
+static unsigned long long bit(int sig)
+{
+	return 1ULL << (sig - 1);
+}
+
+TEST_F(SimTest, ALaunchStateIsWhatTheProgramStartsWith)
+{
+	const std::string locked = world.dir + "/locked";
+	const unsigned long long blocked = bit(SIGCHLD) | bit(SIGPIPE) | bit(SIGINT) |
+	    bit(SIGTERM) | bit(SIGHUP);
+	LaunchState all;
+	all.cwd = locked;
+	all.ignore_sigpipe = true;
+	all.block_signals = true;
+	all.stray_fds = { 3, 7, 9 };
+	LaunchState closed;
+	closed.closed_fds = { 0, 2 };
+
+	ASSERT_EQ(mkdir(locked.c_str(), 0700), 0);
+	EXPECT_FALSE(child_state_of(getpid(), 100).found);
+	PtySession p;
+	ASSERT_TRUE(pty_start(p, { "/bin/sleep", "20" }, world_env(world),
+	    world.dir + "/stderr"));
+	ProcState plain = child_state_of(getpid());
+	pty_close(p);
+	ASSERT_TRUE(plain.found);
+	EXPECT_EQ(plain.fds, (std::vector<int>{ 0, 1, 2 }));
+	char here[4096];
+	ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+	EXPECT_EQ(plain.cwd, here);
+
+	ASSERT_TRUE(pty_start(p, { "/bin/sleep", "20" }, world_env(world),
+	    world.dir + "/stderr", all));
+	ProcState got = child_state_of(getpid());
+	pty_close(p);
+	ASSERT_TRUE(got.found);
+	EXPECT_EQ(got.fds, (std::vector<int>{ 0, 1, 2, 3, 7, 9 }));
+	EXPECT_EQ(got.cwd, locked);
+	EXPECT_EQ(got.blocked, plain.blocked | blocked);
+	EXPECT_EQ(got.ignored, plain.ignored | bit(SIGPIPE));
+
+	ASSERT_TRUE(pty_start(p, { "/bin/sleep", "20" }, world_env(world),
+	    world.dir + "/stderr", closed));
+	got = child_state_of(getpid());
+	pty_close(p);
+	EXPECT_EQ(got.fds, (std::vector<int>{ 1 }));
+	EXPECT_EQ(got.blocked, plain.blocked);
+	EXPECT_EQ(got.ignored, plain.ignored);
+
+	// What the program says on standard error is lost once 2 is closed.
+	for (bool close_2 : { false, true }) {
+		ASSERT_TRUE(pty_start(p, { "/bin/sleep", "x" }, world_env(world),
+		    world.dir + "/stderr", close_2 ? closed : LaunchState()));
+		EXPECT_EQ(pty_wait_exit(p), 1);
+		pty_close(p);
+		EXPECT_EQ(world_stderr(world).empty(), close_2) << world_stderr(world);
+	}
+}
+
+TEST_F(SimTest, APipedRunFeedsItsInputAndCapturesBothStreams)
+{
+	const std::string mebibyte(1 << 20, 'm');
+	const std::string tty_check = "cat; if (exec 3</dev/tty) 2>/dev/null; "
+	    "then echo terminal; else echo none; fi";
+	struct Case {
+		std::vector<std::string> argv;
+		std::string input, out, err;
+		StdinKind kind;
+		int status;
+	};
+	std::string env;
+	for (const std::string &e : world_env(world))
+		env += e + "\n";
+	const Case cases[] = {
+		{ { "/bin/cat" }, "hello\n", "hello\n", "", STDIN_PIPE, 0 },
+		// Fed while it is read, so neither side waits on the other.
+		{ { "/bin/cat" }, mebibyte, mebibyte, "", STDIN_PIPE, 0 },
+		{ { "/bin/sh", "-c", "cat; echo err >&2; exit 3" }, "line\n", "line\n",
+		    "err\n", STDIN_FILE, 3 },
+		{ { "/bin/sh", "-c", tty_check }, "ignored", "none\n", "", STDIN_DEVNULL, 0 },
+		{ { "/bin/sh", "-c", tty_check }, "", "none\n", "", STDIN_PIPE, 0 },
+		{ { "/usr/bin/env" }, "", env, "", STDIN_DEVNULL, 0 },
+	};
+
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.argv.back());
+		PipedRun r = world_run_piped(world, c.kind, c.input, c.argv);
+
+		EXPECT_EQ(r.out.size(), c.out.size());
+		EXPECT_TRUE(r.out == c.out) << r.out.substr(0, 200);
+		EXPECT_EQ(r.err, c.err);
+		EXPECT_EQ(r.status, c.status);
+	}
+	LaunchState there;
+	there.cwd = world.dir;
+	EXPECT_EQ(world_run_piped(world, STDIN_DEVNULL, "", { "/bin/pwd" }, there).out,
+	    world.dir + "\n");
+}
+
+TEST_F(SimTest, APipedRunThatOverstaysIsKilledWithWhatItSaid)
+{
+	struct timespec t0, t1;
+
+	clock_gettime(CLOCK_MONOTONIC, &t0);
+	// Its child holds the pipes too; the whole session is killed.
+	PipedRun r = world_run_piped(world, STDIN_DEVNULL, "",
+	    { "/bin/sh", "-c", "echo started; sleep 30 & sleep 30" }, {}, 300);
+	clock_gettime(CLOCK_MONOTONIC, &t1);
+	EXPECT_EQ(r.status, -1);
+	EXPECT_EQ(r.out, "started\n");
+	EXPECT_LT(t1.tv_sec - t0.tv_sec, 3);
+}

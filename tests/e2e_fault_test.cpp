@@ -4,6 +4,7 @@
 #include "proc_watch.h"
 #include "world.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <string>
@@ -257,4 +258,26 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 		pty_close(p);
 		world_remove(w);
 	}
+}
+
+// Started holding descriptors 3 to 1030, the menu gets a pipe that select()
+// cannot watch: that is what it says, never that Asterisk gave no reply.
+TEST_F(SimTest, APipePastWhatSelectWatchesIsNamedAsTheCause)
+{
+	struct rlimit rl;
+	LaunchState launch;
+
+	ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &rl), 0);
+	if (rl.rlim_max < 1100)
+		GTEST_SKIP() << "the descriptor limit is too low to test";
+	rl.rlim_cur = 1100;
+	ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &rl), 0);
+	for (int fd = 3; fd <= 1030; fd++)
+		launch.stray_fds.push_back(fd);
+	start({}, launch);
+	EXPECT_EQ(exit_status(), 255);
+	EXPECT_EQ(pty.screen, "");
+	EXPECT_EQ(world_stderr(world), "Error: cannot wait for the reply to "
+	    "\"tarv tune menu-support 0\": descriptor 1031 is past the 1024 that "
+	    "select() can watch (too many open descriptors)\n");
 }

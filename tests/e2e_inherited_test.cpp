@@ -106,12 +106,7 @@ TEST_P(MenuTest, TheConsoleStartsCleanWhateverTheMenuInherited)
 		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
 		    "tarv tune menu-support b", "tarv tune menu-support c", CONFIG,
 		    ACTIVE }));
-		pty_close(pty);
-		pty = PtySession();
-		world_remove(world);
-		world = World();
-		world.backend = backend();
-		ASSERT_TRUE(world_init(world));
+		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }
 
@@ -139,11 +134,6 @@ TEST_P(MenuTest, StandardInputClosedAtStartIsTheEndOfInput)
 		EXPECT_EQ(pty.screen, c.screen);
 		EXPECT_EQ(world_stderr(world), "");
 		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE }));
-		pty_close(pty);
-		pty = PtySession();
-		world_remove(world);
-		world = World();
-		world.backend = backend();
-		ASSERT_TRUE(world_init(world));
+		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }

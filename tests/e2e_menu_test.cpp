@@ -182,11 +182,7 @@ TEST_P(MenuTest, OnlyAWholeLineOfOneCharacterIsAChoice)
 		EXPECT_EQ(pty_rest(pty), "");
 		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, CONFIG,
 		    ACTIVE }));
-		pty_close(pty);
-		world_remove(world);
-		world = World();
-		world.backend = backend();
-		ASSERT_TRUE(world_init(world));
+		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }
 

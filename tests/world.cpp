@@ -527,6 +527,16 @@ const std::string &sample_menu()
 	return menu;
 }
 
+void WorldTest::renew()
+{
+	pty_close(pty);
+	pty = PtySession();
+	world_remove(world);
+	world = World();
+	world.backend = backend();
+	ASSERT_TRUE(world_init(world));
+}
+
 void WorldTest::leave()
 {
 	send("0\n");

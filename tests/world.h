@@ -127,6 +127,9 @@ protected:
 	int exit_status(int timeout_ms = 10000) { return pty_wait_exit(pty, timeout_ms); }
 	// Chooses 0 and expects the program to end with status 0.
 	void leave();
+	// Ends this session and world and starts a fresh world of the same
+	// server, for the next row of a table of whole sessions.
+	void renew();
 };
 
 // Cases that need the simulator: its faults, its environment, its binary.

@@ -184,6 +184,15 @@ static PipedRun run_piped(const std::vector<std::string> &argv,
 	}
 	if (stdin_fd == -1)
 		stdin_fd = in[0];
+	size_t off = 0;
+	// Input that fits the pipe is all there before the program starts, as
+	// from "printf ... |", so that which reader takes which line is fixed.
+	if (in[1] != -1 && input.size() <= 65536 &&
+	    write(in[1], input.data(), input.size()) == (ssize_t)input.size()) {
+		off = input.size();
+		close(in[1]);
+		in[1] = -1;
+	}
 	if ((pid = fork()) == -1) {
 		ADD_FAILURE() << "fork: " << strerror(errno);
 		return r;
@@ -206,7 +215,6 @@ static PipedRun run_piped(const std::vector<std::string> &argv,
 		if (fd != -1)
 			fcntl(fd, F_SETFL, O_NONBLOCK);
 
-	size_t off = 0;
 	int status = 0;
 	bool reaped = false;
 	long deadline = now_ms() + timeout_ms, grace = deadline;

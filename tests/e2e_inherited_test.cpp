@@ -116,7 +116,7 @@ TEST_P(MenuTest, TheConsoleStartsCleanWhateverTheMenuInherited)
 // a standard descriptor's number, or the menu would read its own pipe.
 TEST_P(MenuTest, StandardInputClosedAtStartIsTheEndOfInput)
 {
-	const std::string menu = sample_menu();
+	const std::string &menu = sample_menu();
 	const std::string cut = "\n" + menu.substr(
 	    std::string("\nActive Tarv device is [radio1]\n").size());
 	struct Case {

@@ -21,6 +21,12 @@ static std::string cut_pass(bool tone = false)
 	return "\n" + menu.substr(std::string("\nActive Tarv device is [radio1]\n").size());
 }
 
+// The bytes of a literal that holds NUL, without the terminating one.
+template <size_t N> static std::string bytes(const char (&text)[N])
+{
+	return std::string(text, N - 1);
+}
+
 // Every run here ends at its end of input, which cuts each display short.
 TEST_P(MenuTest, EveryLineOfAPipeOrFileIsUsedOnceInOrder)
 {
@@ -72,17 +78,17 @@ TEST_P(MenuTest, NoPartOfABadLineIsSentOrTakenForTheNext)
 		std::string input, out;
 		Commands commands;
 	} const cases[] = {
-		{ "a NUL in a level", std::string("\n5\n\n25\0junk\n", 13),
+		{ "a NUL in a level", bytes("\n5\n\n25\0junk\n"),
 		    cut_pass() + squelch_prompt + squelch_error + cut_pass(),
 		    { CONFIG, ACTIVE, squelch, CONFIG, ACTIVE } },
 		{ "a NUL first, tone on: nothing keyed",
-		    std::string("\nt\n\n6\n\n\0" "600\n", 13),
+		    bytes("\nt\n\n6\n\n\0" "600\n"),
 		    cut_pass() + tone_on + cut_pass(true) +
 		    "Enter new Tx Voice Level setting (0-999, or C/R for none): "
 		    "Entry Error, Tx Voice Level setting not changed\n" + cut_pass(true),
 		    { CONFIG, ACTIVE, CONFIG, ACTIVE, "tarv tune menu-support f",
 		      CONFIG, ACTIVE } },
-		{ "a NUL in a device number", std::string("\n1\n\n2\0zz\n", 10),
+		{ "a NUL in a device number", bytes("\n1\n\n2\0zz\n"),
 		    cut_pass() + "\n" + selection_screen("radio1",
 		    { "Radio3", "radio1", "radio2" }).substr(
 		    std::string("\nActive Tarv device is [radio1]\n").size()) +

@@ -86,9 +86,10 @@ TEST_P(MenuTest, TheConsoleStartsCleanWhateverTheMenuInherited)
 		EXPECT_EQ(child.ignored & sigpipe, 0ULL);
 		EXPECT_TRUE(std::find(child.fds.begin(), child.fds.end(), 57) == child.fds.end());
 		EXPECT_TRUE(std::find(child.fds.begin(), child.fds.end(), 91) == child.fds.end());
-		if (world.backend == BACKEND_SIM) {
-			EXPECT_EQ(child.fds, (std::vector<int>{ 0, 1, 2 }));
-		}
+		// The real console has opened its connection to the server, 3.
+		const std::vector<int> own = world.backend == BACKEND_SIM ?
+		    std::vector<int>{ 0, 1, 2 } : std::vector<int>{ 0, 1, 2, 3 };
+		EXPECT_EQ(child.fds, own);
 		send("\n");
 		ASSERT_TRUE(at_prompt(world, pty.pid, 4));
 		// SIGPIPE at its default again: the console died at its next

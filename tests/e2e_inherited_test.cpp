@@ -99,6 +99,8 @@ TEST_P(MenuTest, TheConsoleStartsCleanWhateverTheMenuInherited)
 		}
 		send("\n");
 		ASSERT_TRUE(at_prompt(world, pty.pid, 6));
+		// SIGCHLD was blocked too: every child has still been collected.
+		EXPECT_TRUE(session_shrinks_to(pty.pid, 1));
 		send("0\n");
 		EXPECT_EQ(exit_status(), 0);
 		if (std::find(c.closed.begin(), c.closed.end(), 2) == c.closed.end()) {

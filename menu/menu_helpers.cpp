@@ -48,7 +48,7 @@ int query_reply_line(enum CliCommand command, char reply[REPLY_BUF_SIZE],
 	    is_console_warning(reply) && warnings++ < WARNINGS_MAX)
 		pass_warning_on(fd, reply, count, *cut);
 	if (count == -1) {
-		char what[64];
+		char what[sizeof("Error: cannot wait for the reply to \"\"") + CLI_TEXT_MAX];
 
 		snprintf(what, sizeof(what), "Error: cannot wait for the reply to \"%s\"", text);
 		report_wait_failure(what, fd);

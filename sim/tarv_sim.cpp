@@ -188,13 +188,22 @@ static void save_state(const char *path, const struct DriverState *s)
 		die("tarv-sim: state");
 }
 
+// One append per line keeps overlapping processes' lines whole.
+static void append_line(const char *path, const char *line, size_t len)
+{
+	int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+
+	if (fd == -1 || write(fd, line, len) != (ssize_t)len)
+		die(path);
+	close(fd);
+}
+
 // One line per invocation: every argument in brackets, so blanks show.
 static void log_arguments(int argc, char **argv)
 {
 	const char *path = getenv("TARV_SIM_LOG");
 	char line[8192];
 	size_t len = 0;
-	int fd;
 
 	if (path == NULL || *path == '\0')
 		return;
@@ -204,12 +213,7 @@ static void log_arguments(int argc, char **argv)
 	if (len > sizeof(line) - 2)
 		len = sizeof(line) - 2;
 	line[len++] = '\n';
-	// One append per line keeps overlapping processes' lines whole.
-	if ((fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600)) == -1)
-		die("tarv-sim: log");
-	if (write(fd, line, len) != (ssize_t)len)
-		die("tarv-sim: log");
-	close(fd);
+	append_line(path, line, len);
 }
 
 // One line per command that reaches the driver: its words in hex.
@@ -218,7 +222,6 @@ static void log_words(int argc, const char *const *words)
 	const char *path = getenv("TARV_SIM_LOG");
 	char file[PATH_SIZE + 8], line[2 * CONSOLE_TEXT_MAX + CONSOLE_MAX_ARGS + 2];
 	size_t len = 0;
-	int fd;
 
 	if (path == NULL || *path == '\0')
 		return;
@@ -230,11 +233,7 @@ static void log_words(int argc, const char *const *words)
 		len += strlen(line + len);
 	}
 	line[len++] = '\n';
-	if ((fd = open(file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600)) == -1)
-		die("tarv-sim: words log");
-	if (write(fd, line, len) != (ssize_t)len)
-		die("tarv-sim: words log");
-	close(fd);
+	append_line(file, line, len);
 }
 
 static void out(const char *text)

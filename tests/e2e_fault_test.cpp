@@ -238,25 +238,19 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.fault);
-		World w;
-		PtySession p;
-		ASSERT_TRUE(world_init(w));
-		w.faults = c.fault;
-		w.extra_env.push_back("TARV_SIM_LIFETIME=1");
-		ASSERT_TRUE(pty_start(p, { TARV_MENU_SIM_BIN }, world_env(w),
-		    w.dir + "/stderr"));
-		ASSERT_TRUE(pty_next_is(p, sample_menu()));
-		pty_send(p, c.typed);
+		world.faults = c.fault;
+		world.extra_env.push_back("TARV_SIM_LIFETIME=1");
+		start();
+		EXPECT_NEXT(sample_menu());
+		send(c.typed);
 		if (*c.prompt != '\0') {
-			ASSERT_TRUE(pty_expect(p, c.prompt));
-			pty_send(p, c.then);
+			ASSERT_TRUE(pty_expect(pty, c.prompt));
+			send(c.then);
 		}
-		EXPECT_TRUE(pty_expect(p, sample_menu())) << pty_rest(p);
-		pty_send(p, "0\n");
-		EXPECT_EQ(pty_wait_exit(p), 0);
-		EXPECT_EQ(world_stderr(w), c.error);
-		pty_close(p);
-		world_remove(w);
+		EXPECT_TRUE(pty_expect(pty, sample_menu())) << pty_rest(pty);
+		leave();
+		EXPECT_EQ(world_stderr(world), c.error);
+		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }
 

@@ -135,27 +135,21 @@ TEST_F(SimTest, ALongNameIsSentWholeOrRefused)
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name.substr(0, 1));
-		World w;
-		PtySession p;
-		ASSERT_TRUE(world_init(w));
-		w.faults = LIST + "=reply:" + c.name;
-		ASSERT_TRUE(pty_start(p, { TARV_MENU_SIM_BIN }, world_env(w),
-		    w.dir + "/stderr"));
-		ASSERT_TRUE(pty_next_is(p, sample_menu()));
-		pty_send(p, "1\n");
-		ASSERT_TRUE(pty_next_is(p, selection_screen("radio1", { c.name })));
-		pty_send(p, "1\n");
-		EXPECT_TRUE(pty_next_is(p, c.answer + sample_menu())) << pty_rest(p);
-		pty_send(p, "0\n");
-		EXPECT_EQ(pty_wait_exit(p), 0);
+		world.faults = LIST + "=reply:" + c.name;
+		start();
+		EXPECT_NEXT(sample_menu());
+		send("1\n");
+		EXPECT_NEXT(selection_screen("radio1", { c.name }));
+		send("1\n");
+		EXPECT_NEXT(c.answer + sample_menu());
+		leave();
 		Commands want = { CONFIG, ACTIVE, ACTIVE, LIST };
 		if (!c.sent.empty())
 			want.push_back(c.sent);
 		want.insert(want.end(), { CONFIG, ACTIVE });
-		EXPECT_EQ(world_commands(w), want);
-		EXPECT_EQ(world_stderr(w), c.error);
-		pty_close(p);
-		world_remove(w);
+		EXPECT_EQ(world_commands(world), want);
+		EXPECT_EQ(world_stderr(world), c.error);
+		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }
 

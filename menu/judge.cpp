@@ -45,22 +45,29 @@ static int read_bounded_digits(const char **p, long long limit,
 	return (int)(s - start);
 }
 
-// One "%d" conversion: blanks skipped, an optional sign, digits that fit an int.
+// One "%d" conversion: blanks skipped, an optional sign, then digits. A
+// number past an int's range is held at its nearest end, so a flag that is
+// not 0 stays not 0 and keeps its sign, however many digits it has.
 static int scan_int(const char **p, int *out)
 {
 	const char *s = *p;
-	long long v;
+	long long v = 0;
 	int negative = 0;
 
 	while (isspace((unsigned char)*s))
 		s++;
 	if (*s == '+' || *s == '-')
 		negative = *s++ == '-';
-	// INT_MIN's magnitude is one more than INT_MAX.
-	if (read_bounded_digits(&s, negative ? -(long long)INT_MIN : INT_MAX,
-	    &v) <= 0)
+	if (!isdigit((unsigned char)*s))
 		return -1;
-	*out = (int)(negative ? -v : v);
+	// INT_MIN's magnitude is one more than INT_MAX; past it v stops growing.
+	for (; isdigit((unsigned char)*s); s++)
+		if (v <= (long long)INT_MAX + 1)
+			v = v * 10 + (*s - '0');
+	if (negative)
+		*out = v > -(long long)INT_MIN ? INT_MIN : (int)-v;
+	else
+		*out = v > INT_MAX ? INT_MAX : (int)v;
 	*p = s;
 	return 0;
 }

@@ -32,8 +32,9 @@ enum {
 // CHOICE_INVALID. Only one character followed by the line feed counts.
 int judge_menu_choice(const char *line);
 
-// Reads "%d,%d,%d" as scanf would, but a number that does not fit an int
-// fails. Returns 0 and fills config, or -1 leaving it untouched.
+// Reads "%d,%d,%d" as scanf would; a number past an int's range is taken
+// as INT_MAX or INT_MIN. Returns 0 and fills config, or -1 leaving it
+// untouched.
 int parse_device_config(const char *reply, struct DeviceConfig *config);
 
 // A level from 0 to 999, LEVEL_NO_VALUE (line NULL at end of input, empty,

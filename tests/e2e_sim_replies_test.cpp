@@ -70,8 +70,9 @@ TEST_F(SimTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
 		{ "reply:0,-7,+2", -1, false, true, "" },
 		{ "reply:1,0", 255, false, false, config_parse_error("1,0") },
 		{ "reply:1 ,0,0", 255, false, false, config_parse_error("1 ,0,0") },
-		{ "reply:99999999999,0,0", 255, false, false,
-		    config_parse_error("99999999999,0,0") },
+		// Past an int's range a flag still counts as not 0.
+		{ "reply:99999999999,0,0", -1, true, false, "" },
+		{ "reply:0,4294967296,2147483648", -1, false, true, "" },
 		{ "nul", 255, false, false, config_parse_error("\\x00radio1,radio2") },
 		// Nothing the driver says can drive the terminal.
 		{ "reply:\x1b[2J\x9b" "31m\r\tA\\B\x7f", 255, false, false,

@@ -3,6 +3,7 @@
 #include "menu/judge.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,9 @@ TEST(JudgeMenuChoice, OnlyAKnownCharacterFollowedByTheLineFeed)
 		    << "line '" << c.line << "'";
 }
 
-TEST(ParseDeviceConfig, ScanfShapeWithNumbersThatFitAnInt)
+TEST(ParseDeviceConfig, ScanfShapeWithNumbersHeldWithinAnInt)
 {
+	const std::string huge = "1" + std::string(240, '0') + ",0,0 tail";
 	struct Case {
 		const char *reply;
 		int ok, rx, ctcss, extra;
@@ -53,9 +55,15 @@ TEST(ParseDeviceConfig, ScanfShapeWithNumbersThatFitAnInt)
 		{ "1,,0", 0, 0, 0, 0 },
 		{ "+,0,0", 0, 0, 0, 0 },
 		{ "- 1,0,0", 0, 0, 0, 0 },
-		{ "2147483648,0,0", 0, 0, 0, 0 },
-		{ "0,-2147483649,0", 0, 0, 0, 0 },
-		{ "1,0,99999999999999999999", 0, 0, 0, 0 },
+		// Past an int's range a number is held at the nearest end: a
+		// flag stays on, and wrapping 2^32 round to 0 would turn it off.
+		{ "1,1,99999999999", 1, 1, 1, INT_MAX },
+		{ "1,1,2147483648", 1, 1, 1, INT_MAX },
+		{ "99999999999,0,0", 1, INT_MAX, 0, 0 },
+		{ "4294967296,4294967296,0", 1, INT_MAX, INT_MAX, 0 },
+		{ "-4294967296,0,-2147483649", 1, INT_MIN, 0, INT_MIN },
+		{ "1,0,99999999999999999999", 1, 1, 0, INT_MAX },
+		{ huge.c_str(), 1, INT_MAX, 0, 0 },
 	};
 	for (const auto &c : cases) {
 		DeviceConfig config = { 11, 22, 33 };

@@ -39,14 +39,6 @@ void excerpt_reply(const char *reply, int count, char out[EXCERPT_BUF_SIZE])
 	out[len] = '\0';
 }
 
-int is_plain_text(const char *text)
-{
-	for (const char *p = text; *p != '\0'; p++)
-		if ((unsigned char)*p < 0x20 || (unsigned char)*p > 0x7e)
-			return 0;
-	return 1;
-}
-
 void escape_text(const char *text, char *out)
 {
 	out[escape_bytes(text, (int)strlen(text), out)] = '\0';

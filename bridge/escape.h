@@ -9,11 +9,9 @@ enum {
 
 // Writes the first count bytes of reply as one line that cannot drive a
 // terminal: printable ASCII as it is, a backslash doubled, \r \n \t, and
-// every other byte as \xNN. Past EXCERPT_MAX bytes it is cut, ending "...".
+// every other byte as \xNN, so no two whole texts show alike. Past
+// EXCERPT_MAX bytes it is cut, ending "...".
 void excerpt_reply(const char *reply, int count, char out[EXCERPT_BUF_SIZE]);
-
-// True when every byte of text is printable ASCII, so it shows as it is.
-int is_plain_text(const char *text);
 
 // Writes all of text escaped as excerpt_reply does; out has room for
 // 4 * strlen(text) + 1 bytes.

@@ -52,21 +52,16 @@ static void take_names(char reply[REPLY_BUF_SIZE], int cut,
 	split_device_list(reply, table);
 }
 
-// One name as it stands, or escaped when it holds bytes that would drive
-// the terminal.
+// Every name escaped: the shown forms of two names always differ, and a
+// name of printable bytes without a backslash shows as it stands.
 static void list_devices(const struct DeviceTable *table)
 {
 	char shown[REPLY_BUF_SIZE * 4];
 
 	puts("Please select from the following Tarv devices:");
 	for (int i = 0; i < table->count; i++) {
-		const char *name = table->names[i];
-
-		if (!is_plain_text(name)) {
-			escape_text(name, shown);
-			name = shown;
-		}
-		printf("%d) Device [%s]\n", i + 1, name);
+		escape_text(table->names[i], shown);
+		printf("%d) Device [%s]\n", i + 1, shown);
 	}
 	puts("0) Exit Selection");
 }

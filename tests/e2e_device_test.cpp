@@ -134,6 +134,8 @@ TEST_P(MenuTest, EveryNameReachesTheDriverExactly)
 	// In byte order, as the menu lists them.
 	const std::vector<std::string> names = { "", " radio1", "a\"b c\"d", "a\\b",
 		std::string(200, 'n'), "radio one" };
+	std::vector<std::string> listed = names;
+	listed[3] = "a\\\\b";
 	std::vector<std::vector<std::string>> want;
 	std::string active = names[0];
 
@@ -143,7 +145,7 @@ TEST_P(MenuTest, EveryNameReachesTheDriverExactly)
 	for (size_t i = 0; i < names.size(); i++) {
 		SCOPED_TRACE(names[i].substr(0, 10));
 		send("1\n");
-		EXPECT_NEXT(selection_screen(active, names));
+		EXPECT_NEXT(selection_screen(active, listed));
 		send(std::to_string(i + 1) + "\n");
 		EXPECT_NEXT("Active Tarv device changed to [" + names[i] + "]\n");
 		EXPECT_NEXT(menu_screen(names[i], true, true, false));
@@ -187,14 +189,15 @@ TEST_P(MenuTest, ACutListShowsOnlyWholeNamesAndSaysSo)
 	    "tarv active " + names[8], CONFIG, ACTIVE }));
 }
 
-// A name that would drive the terminal is listed escaped; the driver still
-// gets its bytes, and its own answer is relayed as it is.
+// A name that would drive the terminal is listed escaped, and so is a
+// backslash, so that no two names look alike; the driver still gets the
+// name's bytes, and its own answer is relayed as it is.
 TEST_P(MenuTest, NamesWithControlBytesAreListedEscaped)
 {
 	const std::vector<std::string> names = { "back\\slash", "cr\rname",
-		"esc\x1b[2Jape", "plain", "tab\there" };
-	const std::vector<std::string> listed = { "back\\slash", "cr\\rname",
-		"esc\\x1b[2Jape", "plain", "tab\\there" };
+		"esc\x1b[2Jape", "plain", "r\x1b", "r\\x1b", "tab\there" };
+	const std::vector<std::string> listed = { "back\\\\slash", "cr\\rname",
+		"esc\\x1b[2Jape", "plain", "r\\x1b", "r\\\\x1b", "tab\\there" };
 
 	world_set_names(world, names);
 	start();

@@ -77,13 +77,27 @@ static int read_one(int fd, char *c)
 	}
 }
 
+// After REPLY_MAX characters: whether the line went on, and how. The bytes
+// read to tell are dropped.
+static int line_went_on(int fd)
+{
+	char c, next;
+
+	if (read_one(fd, &c) != 1 || c == '\n')
+		return REPLY_WHOLE;
+	// A CR before the line feed is part of the line end.
+	if (c == '\r' && read_one(fd, &next) == 1 && next == '\n')
+		return REPLY_WHOLE;
+	return c == ',' ? REPLY_CUT_AT_COMMA : REPLY_CUT;
+}
+
 int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], int *cut)
 {
 	int count = 0, r;
 	char c;
 
 	if (cut != NULL)
-		*cut = 0;
+		*cut = REPLY_WHOLE;
 	while ((r = read_one(fd, &c)) == 1 && c != '\n') {
 		buf[count++] = c;
 		if (count == REPLY_MAX)
@@ -92,9 +106,8 @@ int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], int *cut)
 	buf[count] = '\0';
 	if (r == -1 && count == 0)
 		return -1;
-	// One byte more tells a full line from one that went on.
-	if (count == REPLY_MAX && cut != NULL && read_one(fd, &c) == 1 && c != '\n')
-		*cut = 1;
+	if (count == REPLY_MAX && cut != NULL)
+		*cut = line_went_on(fd);
 	return count;
 }
 

@@ -7,10 +7,18 @@ enum {
 	REPLY_BUF_SIZE = REPLY_MAX + 1
 };
 
+// How a reply line stands against REPLY_MAX.
+enum ReplyCut {
+	REPLY_WHOLE = 0,	// it ended within REPLY_MAX characters
+	REPLY_CUT = 1,		// it went on: its last comma-separated field is cut
+	REPLY_CUT_AT_COMMA = 2	// it went on after a comma: every field is whole
+};
+
 // Reads one line (without its line feed) into buf; returns 0 to 255, the
 // characters stored, or -1 when a wait or a read failed before the line
 // ended (errno says why). 0 also means end of output or an empty line.
-// When cut is not NULL it is set to 1 when the line went on past 255.
+// When cut is not NULL it is set to a ReplyCut; a line of 255 characters
+// that ends in CR LF is whole.
 int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], int *cut = nullptr);
 
 // Writes "TEXT: CAUSE\n" for a failed wait on fd: that fd is past what

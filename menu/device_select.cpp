@@ -13,31 +13,42 @@
 enum { SELECTION_BUF_SIZE = 100, SELECTION_READ_LIMIT = 99 };
 
 // Reads the device-list reply; -1 for an empty text or one of the
-// console's own complaints, which the menu survives.
-static int query_device_list(char reply[REPLY_BUF_SIZE], int *cut)
+// console's own complaints, which the menu survives. A CR before the line
+// end belongs to the line end, as the configuration reply reads it.
+static int query_device_list(char reply[REPLY_BUF_SIZE], int *count, int *cut)
 {
-	int count = query_reply_line(CLI_DEVICE_LIST, reply, cut);
-
+	*count = query_reply_line(CLI_DEVICE_LIST, reply, cut);
+	if (*cut == REPLY_WHOLE && reply[*count - 1] == '\r')
+		reply[--*count] = '\0';
 	if (reply[0] == '\0' || classify_server_answer(reply) != ANSWER_OTHER) {
 		fputs("Error parsing Tarv device information\n", stderr);
-		report_server_reply(reply, count);
+		report_server_reply(reply, *count);
 		return -1;
 	}
 	return 0;
 }
 
-// Cuts the names out of the reply. A list cut at the line limit ends inside
-// a name: that name is left out, and the operator told, so that no name
-// shows that the driver does not have.
-static void take_names(char reply[REPLY_BUF_SIZE], int cut,
+// Cuts the names out of the reply. A list cut at the line limit, or by a
+// NUL, may end inside a name: that name is left out, and the operator told,
+// so that no name shows that the driver does not have.
+static void take_names(char reply[REPLY_BUF_SIZE], int count, int cut,
     struct DeviceTable *table)
 {
-	char *last = strrchr(reply, ',');
+	size_t len = strlen(reply);
 	int names = 1;
 
-	if (cut) {
+	if ((int)len < count) {
+		fprintf(stderr, "Warning: the Tarv device list holds a NUL byte at "
+		    "character %d; the devices from there on are not shown\n",
+		    (int)len + 1);
+		cut = REPLY_CUT;
+	} else if (cut != REPLY_WHOLE) {
 		fprintf(stderr, "Warning: the Tarv device list was cut at %d "
 		    "characters; the devices after it are not shown\n", REPLY_MAX);
+	}
+	if (cut == REPLY_CUT) {
+		char *last = strrchr(reply, ',');
+
 		if (last == NULL) {
 			table->count = 0;
 			return;
@@ -88,14 +99,14 @@ void select_device(void)
 {
 	char reply[REPLY_BUF_SIZE], command[CLI_TEXT_SIZE];
 	struct DeviceTable table;
-	int number, cut;
+	int number, count, cut;
 
 	puts("");
 	if (relay_cli_command(cli_command_text(CLI_ACTIVE_DEVICE)) != 0)
 		return;
-	if (query_device_list(reply, &cut) == -1)
+	if (query_device_list(reply, &count, &cut) == -1)
 		return;
-	take_names(reply, cut, &table);
+	take_names(reply, count, cut, &table);
 	sort_device_table(&table);
 	list_devices(&table);
 	number = read_selection(table.count);

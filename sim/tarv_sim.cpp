@@ -10,8 +10,8 @@
 //   TARV_SIM_FAULTS    "COMMAND=MODE;..." misbehaviour for exact command texts:
 //                      empty, none, nul, long, nolf, endless, flood, silent,
 //                      megabyte, fds, stdio, nulbytes, reply:TEXT (a line), raw:TEXT
-//                      (no line feed), late:TEXT (a line after 300 ms),
-//                      exit:STATUS
+//                      (no line feed), hex:HEX (those bytes, NUL too, as they
+//                      stand), late:TEXT (a line after 300 ms), exit:STATUS
 //   TARV_SIM_FAST      when set, auto-detect and tone keying take no time
 //   TARV_SIM_DISPLAY_LINES  the level display ends after this many updates
 //   TARV_SIM_LIFETIME  seconds after which any process ends (default 20)
@@ -21,6 +21,7 @@
 // into words as the console does; one longer than the console takes, or
 // without words, is not run. "tarv test names HEX..." and "tarv test
 // names-add HEX..." set the device list as the test module does.
+#include <ctype.h>
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -409,6 +410,17 @@ static const struct DriverIo *sim_io(void)
 	return &io;
 }
 
+// Writes the bytes that hex spells, two digits each, NUL included.
+static void write_hex(const char *hex)
+{
+	for (; isxdigit((unsigned char)hex[0]) && isxdigit((unsigned char)hex[1]);
+	    hex += 2) {
+		char pair[3] = { hex[0], hex[1], '\0' };
+
+		putchar((int)strtol(pair, NULL, 16));
+	}
+}
+
 static int run_fault(const char *mode)
 {
 	if (strcmp(mode, "empty") == 0) {
@@ -454,6 +466,8 @@ static int run_fault(const char *mode)
 		printf("%s\n", mode + 6);
 	} else if (strncmp(mode, "raw:", 4) == 0) {
 		out(mode + 4);
+	} else if (strncmp(mode, "hex:", 4) == 0) {
+		write_hex(mode + 4);
 	} else if (strncmp(mode, "late:", 5) == 0) {
 		sleep_ms(300);
 		printf("%s\n", mode + 5);

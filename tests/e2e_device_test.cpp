@@ -160,33 +160,47 @@ TEST_P(MenuTest, EveryNameReachesTheDriverExactly)
 	EXPECT_EQ(world_stderr(world), "");
 }
 
-// 16 names of 26 characters fill more than the 255 bytes of one list
-// line: nine whole names arrive and the tenth is cut. Only whole names are
-// listed, standard error says the list was cut, and any of them works.
+// Names that fill more than the 255 bytes of one list line: only whole
+// names are listed, standard error says the list was cut, and any of them
+// works. 16 names of 26 characters: nine arrive whole and the tenth is cut.
+// Ten names that fill the 255 bytes exactly, the comma after the tenth just
+// past them: all ten are whole.
 TEST_P(MenuTest, ACutListShowsOnlyWholeNamesAndSaysSo)
 {
-	std::vector<std::string> names, shown;
-	for (int i = 0; i < 16; i++) {
-		char name[32];
+	struct Case {
+		std::vector<int> lengths;
+		size_t whole;
+	} const cases[] = {
+		{ std::vector<int>(16, 26), 9 },
+		{ { 24, 24, 24, 24, 24, 24, 24, 24, 24, 30, 8, 8, 8, 8, 8, 8 }, 10 },
+	};
+	for (const auto &c : cases) {
+		std::vector<std::string> names, shown;
+		for (size_t i = 0; i < c.lengths.size(); i++) {
+			char name[8];
 
-		snprintf(name, sizeof(name), "radio-interface-number-%02dx", i);
-		names.push_back(name);
+			snprintf(name, sizeof(name), "rad-%02d-", (int)i);
+			names.push_back(name + std::string((size_t)c.lengths[i] - 7, 'x'));
+		}
+		shown.assign(names.begin(), names.begin() + (long)c.whole);
+		const std::string &last = shown.back();
+
+		SCOPED_TRACE(c.whole);
+		world_set_names(world, names);
+		start();
+		EXPECT_NEXT(menu_screen(names[0], true, true, false));
+		send("1\n");
+		EXPECT_NEXT(selection_screen(names[0], shown));
+		send(std::to_string(c.whole) + "\n");
+		EXPECT_NEXT("Active Tarv device changed to [" + last + "]\n");
+		EXPECT_NEXT(menu_screen(last, true, true, false));
+		leave();
+		EXPECT_EQ(world_stderr(world), "Warning: the Tarv device list was cut at "
+		    "255 characters; the devices after it are not shown\n");
+		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, ACTIVE, LIST,
+		    "tarv active " + last, CONFIG, ACTIVE }));
+		ASSERT_NO_FATAL_FAILURE(renew());
 	}
-	shown.assign(names.begin(), names.begin() + 9);
-
-	world_set_names(world, names);
-	start();
-	EXPECT_NEXT(menu_screen(names[0], true, true, false));
-	send("1\n");
-	EXPECT_NEXT(selection_screen(names[0], shown));
-	send("9\n");
-	EXPECT_NEXT("Active Tarv device changed to [" + names[8] + "]\n");
-	EXPECT_NEXT(menu_screen(names[8], true, true, false));
-	leave();
-	EXPECT_EQ(world_stderr(world), "Warning: the Tarv device list was cut at "
-	    "255 characters; the devices after it are not shown\n");
-	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, ACTIVE, LIST,
-	    "tarv active " + names[8], CONFIG, ACTIVE }));
 }
 
 // A name that would drive the terminal is listed escaped, and so is a

@@ -2,6 +2,8 @@
 // on its own, silent and endless commands, odd device lists.
 #include "world.h"
 
+#include <algorithm>
+#include <stdio.h>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,93 @@ TEST_F(SimTest, ANulFirstListIsAParseErrorAndTheMenuComesBack)
 	EXPECT_EQ(world_stderr(world), "Error parsing Tarv device information\n"
 	    "Asterisk replied: \"\\x00radio1,radio2\"\n");
 	leave();
+}
+
+// Bytes as the simulator's hex: fault mode takes them, NUL included.
+static std::string hex_of(const std::string &bytes)
+{
+	static const char digits[] = "0123456789abcdef";
+	std::string hex;
+
+	for (unsigned char c : bytes)
+		hex += std::string{ digits[c >> 4], digits[c & 0xf] };
+	return hex;
+}
+
+// Device lists read as the driver meant them: a CR before the line end is
+// part of it; a NUL ends the list, and says so, leaving out the name it runs
+// through; a list cut at the limit keeps a name that ends exactly there; a
+// hundred names are all listed, and only more are told.
+TEST_F(SimTest, DeviceListsKeepEveryWholeNameAndTellWhatIsLeftOut)
+{
+	const std::string cut = "Warning: the Tarv device list was cut at 255 "
+	    "characters; the devices after it are not shown\n";
+	const std::string nul = "Warning: the Tarv device list holds a NUL byte "
+	    "at character ";
+	// Ten names filling the 255 characters exactly.
+	std::vector<std::string> full;
+	std::string full_line;
+	for (int i = 0; i < 10; i++) {
+		char name[8];
+
+		snprintf(name, sizeof(name), "dev-%02d-", i);
+		full.push_back(name + std::string(i < 9 ? 17 : 23, 'x'));
+		full_line += (i ? "," : "") + full.back();
+	}
+	// A CR LF right at the limit: the last name one shorter, and whole.
+	std::vector<std::string> shorter = full;
+	shorter[9].pop_back();
+	// One-letter names; the table keeps the first hundred of them.
+	std::string hundred_line, more_line;
+	std::vector<std::string> hundred;
+	for (int i = 0; i < 101; i++) {
+		std::string name(1, (char)('a' + (i * 7) % 26));
+
+		(i < 100 ? hundred_line : more_line) += (i ? "," : "") + name;
+		if (i < 100)
+			hundred.push_back(name);
+	}
+	more_line = hundred_line + more_line;
+	std::sort(hundred.begin(), hundred.end());
+
+	struct Case {
+		std::string bytes;
+		std::vector<std::string> listed;
+		std::string error, pick, sent;
+	} const cases[] = {
+		{ "beta,alpha\r\n", { "alpha", "beta" }, "", "2", "beta" },
+		{ std::string("beta,alpha,ga\0mma,delta\n", 24), { "alpha", "beta" },
+		    nul + "14; the devices from there on are not shown\n", "1", "alpha" },
+		{ std::string("beta,\0x\n", 8), { "beta" },
+		    nul + "6; the devices from there on are not shown\n", "1", "beta" },
+		{ "a\rb,c\n", { "a\\rb", "c" }, "", "2", "c" },
+		{ full_line + ",omega\n", full, cut, "10", full[9] },
+		{ full_line + "\r\n", full, "", "10", full[9] },
+		{ full_line.substr(0, 254) + "\r\n", shorter, "", "10", shorter[9] },
+		{ hundred_line + "\n", hundred, "", "0", "" },
+		{ more_line + "\n", hundred, "Warning: the Tarv device list names 101 "
+		    "devices; only the first 100 are shown\n", "0", "" },
+	};
+	ASSERT_EQ(full_line.size(), 255u);
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.bytes.substr(0, 20));
+		world.faults = LIST + "=hex:" + hex_of(c.bytes);
+		start();
+		EXPECT_NEXT(sample_menu());
+		send("1\n");
+		EXPECT_NEXT(selection_screen("radio1", c.listed));
+		send(c.pick + "\n");
+		EXPECT_NEXT((c.sent.empty() ? std::string("Tarv device not changed\n") :
+		    "Tarv device [" + c.sent + "] not found\n") + sample_menu());
+		leave();
+		Commands want = { CONFIG, ACTIVE, ACTIVE, LIST };
+		if (!c.sent.empty())
+			want.push_back("tarv active " + c.sent);
+		want.insert(want.end(), { CONFIG, ACTIVE });
+		EXPECT_EQ(world_commands(world), want);
+		EXPECT_EQ(world_stderr(world), c.error);
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
 }
 
 // The console's own complaints are no device names: they are reported, and

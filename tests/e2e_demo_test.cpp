@@ -1,0 +1,127 @@
+// The demo script, build/tarv-demo, as a user runs it: a state file named
+// relative to the folder it was started from, by root and by another user,
+// and two demos at once, each on a state of its own.
+#include "world.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+static const std::string PRESENT = "Current Rx squelch level of [radio1]: ";
+static const std::string PROMPT = "Enter new Squelch setting (0-999, or C/R for none): ";
+
+// The demo's environment: what a shell passes on, no simulator settings of
+// the tests', and TMPDIR pointing into the test's folder.
+static std::vector<std::string> demo_env(const std::string &tmp, const std::string &state)
+{
+	std::vector<std::string> env = { "PATH=/usr/bin:/bin", "TERM=dumb",
+		"TARV_SIM_FAST=1", "TMPDIR=" + tmp };
+
+	if (!state.empty())
+		env.push_back("TARV_SIM_STATE=" + state);
+	return env;
+}
+
+// Item 5 on p: shows level, then sets entry (empty: keeps the level).
+static void squelch(PtySession &p, int level, const std::string &entry)
+{
+	pty_send(p, "5\n");
+	EXPECT_TRUE(pty_next_is(p, PRESENT + std::to_string(level) + "\n" + PROMPT))
+	    << pty_rest(p);
+	pty_send(p, entry + "\n");
+	EXPECT_TRUE(pty_next_is(p, (entry.empty() ? std::string("Rx Squelch Level "
+	    "setting not changed\n") : "Rx squelch level of [radio1] set to " +
+	    entry + "\n") + sample_menu())) << pty_rest(p);
+}
+
+static std::vector<std::string> entries(const std::string &dir)
+{
+	std::vector<std::string> names;
+	DIR *d = opendir(dir.c_str());
+
+	for (struct dirent *e; d != nullptr && (e = readdir(d)) != nullptr;)
+		if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+			names.push_back(e->d_name);
+	if (d != nullptr)
+		closedir(d);
+	return names;
+}
+
+// A relative TARV_SIM_STATE is the start folder's file, although the menu
+// runs its commands from "/": the plain menu, on the world's state in that
+// folder, afterwards finds the level the demo set. A user other than root,
+// who may not write to "/", gets the same.
+TEST(DemoTest, ARelativeStateFileLivesInTheStartFolder)
+{
+	for (bool as_root : { true, false }) {
+		SCOPED_TRACE(as_root ? "root" : "nobody");
+		if (!as_root && geteuid() != 0) {
+			// only root can start the demo as another user
+			continue;
+		}
+		World w;
+		ASSERT_TRUE(world_init(w));
+		std::vector<std::string> argv = { TARV_DEMO_BIN };
+		if (!as_root) {
+			ASSERT_EQ(chmod(w.dir.c_str(), 0755), 0);
+			ASSERT_EQ(chown(w.dir.c_str(), 65534, 65534), 0);
+			argv.insert(argv.begin(), { "/usr/bin/setpriv", "--reuid=65534",
+			    "--regid=65534", "--clear-groups" });
+		}
+		LaunchState launch;
+		launch.cwd = w.dir;
+		PtySession p;
+		ASSERT_TRUE(pty_start(p, argv, demo_env(w.dir, "state"), w.dir + "/stderr",
+		    launch));
+		EXPECT_TRUE(pty_next_is(p, sample_menu())) << pty_rest(p);
+		squelch(p, 350, "250");
+		pty_send(p, "0\n");
+		EXPECT_EQ(pty_wait_exit(p), 0);
+		EXPECT_EQ(world_stderr(w), "");
+		pty_close(p);
+
+		PtySession menu;
+		ASSERT_TRUE(pty_start(menu, { TARV_MENU_SIM_BIN }, world_env(w),
+		    w.dir + "/stderr"));
+		EXPECT_TRUE(pty_next_is(menu, sample_menu())) << pty_rest(menu);
+		squelch(menu, 250, "");
+		pty_send(menu, "0\n");
+		EXPECT_EQ(pty_wait_exit(menu), 0);
+		pty_close(menu);
+		world_remove(w);
+	}
+}
+
+// Without TARV_SIM_STATE each demo has a state of its own: starting a
+// second one does not reset the first one's, and each is removed at its end.
+TEST(DemoTest, TwoDemosAtOnceKeepTheirOwnState)
+{
+	World w;
+	ASSERT_TRUE(world_init(w));
+	const std::string tmp = w.dir + "/tmp";
+	ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+	PtySession first, second;
+
+	ASSERT_TRUE(pty_start(first, { TARV_DEMO_BIN }, demo_env(tmp, ""),
+	    w.dir + "/stderr"));
+	EXPECT_TRUE(pty_next_is(first, sample_menu())) << pty_rest(first);
+	squelch(first, 350, "250");
+	ASSERT_TRUE(pty_start(second, { TARV_DEMO_BIN }, demo_env(tmp, ""),
+	    w.dir + "/stderr2"));
+	EXPECT_TRUE(pty_next_is(second, sample_menu())) << pty_rest(second);
+	EXPECT_EQ(entries(tmp).size(), 2u);
+	squelch(first, 250, "");
+	squelch(second, 350, "");
+	pty_send(first, "0\n");
+	pty_send(second, "0\n");
+	EXPECT_EQ(pty_wait_exit(first), 0);
+	EXPECT_EQ(pty_wait_exit(second), 0);
+	EXPECT_EQ(entries(tmp), std::vector<std::string>());
+	EXPECT_EQ(world_stderr(w), "");
+	pty_close(first);
+	pty_close(second);
+	world_remove(w);
+}

@@ -562,11 +562,9 @@ void WorldTest::SetUp()
 	if (world.backend == BACKEND_ASTERISK) {
 		std::string why = asterisk_refused();
 
-		// CI asks for the tier, so there a refusal fails instead.
-		if (!why.empty() && getenv("TARV_ASTERISK_REQUIRED") != nullptr)
-			FAIL() << why;
+		// Only the tier's build has this backend: asked for, it runs or fails.
 		if (!why.empty())
-			GTEST_SKIP() << why;
+			FAIL() << why;
 	}
 	ASSERT_TRUE(world_init(world));
 }

@@ -2,6 +2,8 @@
 #ifndef TARV_BRIDGE_CLI_LAUNCH_H
 #define TARV_BRIDGE_CLI_LAUNCH_H
 
+#include "console_warning.h"
+
 #include <sys/types.h>
 
 // The server executable; fixed at build time, never chosen at run time.
@@ -14,12 +16,17 @@ int run_cli_command(const char *command);
 // run_cli_command that also gives the child's process id.
 int start_cli_command(const char *command, pid_t *child);
 
-// The showing of child was cut short: the next command to start first
-// waits for it to end, for at most a second.
-void linger_child(pid_t child);
+// The showing of child, running command, was cut short; fd, the pipe it
+// writes to, is the launcher's now, and seen what it wrote so far. While all
+// of it may be start-up warnings the console may not have sent its command
+// yet, and a closed pipe would kill it: the pipe then stays open. The next
+// command to start first waits for the child to end, for at most a second,
+// reading and dropping its output until that is more than warnings.
+void linger_child(pid_t child, const char *command, int fd,
+    const struct ConsoleScan *seen);
 
-// Waits for such a child as the next command does, so that the server gets
-// the commands in the order they were chosen; the program's end waits too.
+// Waits for such a child as the program's end does, so that its command
+// still reaches the server; nothing is said when the bound runs out.
 void await_lingering_child(void);
 
 // Opens /dev/null on each of 0, 1 and 2 that is closed, so that no pipe

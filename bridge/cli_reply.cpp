@@ -2,6 +2,7 @@
 #include "cli_reply.h"
 
 #include "cli_launch.h"
+#include "console_warning.h"
 #include "escape.h"
 #include "operator_input.h"
 #include "sys_message.h"
@@ -77,22 +78,31 @@ static int read_one(int fd, char *c)
 	}
 }
 
-// After REPLY_MAX characters: whether the line went on, and how. The bytes
-// read to tell are dropped.
-static int line_went_on(int fd)
+// After REPLY_MAX characters: whether the line went on, and how; end says
+// whether a line feed or the end of output came. The bytes read to tell
+// are dropped.
+static int line_went_on(int fd, enum LineEnd *end)
 {
 	char c, next;
+	int r;
 
-	if (read_one(fd, &c) != 1 || c == '\n')
+	if ((r = read_one(fd, &c)) != 1 || c == '\n') {
+		*end = r == 1 ? LINE_END_FEED : LINE_END_OUTPUT;
 		return REPLY_WHOLE;
+	}
+	*end = LINE_END_CUT;
 	// A CR before the line feed is part of the line end.
-	if (c == '\r' && read_one(fd, &next) == 1 && next == '\n')
+	if (c == '\r' && read_one(fd, &next) == 1 && next == '\n') {
+		*end = LINE_END_FEED;
 		return REPLY_WHOLE;
+	}
 	return c == ',' ? REPLY_CUT_AT_COMMA : REPLY_CUT;
 }
 
-int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], int *cut)
+int read_console_line(int fd, char buf[REPLY_BUF_SIZE], int *cut,
+    enum LineEnd *end)
 {
+	enum LineEnd ended;
 	int count = 0, r;
 	char c;
 
@@ -104,11 +114,22 @@ int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], int *cut)
 			break;
 	}
 	buf[count] = '\0';
-	if (r == -1 && count == 0)
-		return -1;
-	if (count == REPLY_MAX && cut != NULL)
-		*cut = line_went_on(fd);
-	return count;
+	ended = r == 1 ? LINE_END_FEED : LINE_END_OUTPUT;
+	// Without cut or end, what follows a full line stays unread.
+	if (count == REPLY_MAX && (cut != NULL || end != NULL)) {
+		int went_on = line_went_on(fd, &ended);
+
+		if (cut != NULL)
+			*cut = went_on;
+	}
+	if (end != NULL)
+		*end = ended;
+	return r == -1 && count == 0 ? -1 : count;
+}
+
+int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], int *cut)
+{
+	return read_console_line(fd, buf, cut, NULL);
 }
 
 // Closes fd and returns result, keeping errno for the caller's message.
@@ -124,6 +145,7 @@ static int close_and_return(int fd, int result)
 int relay_cli_command(const char *command)
 {
 	char discard[DISCARD_SIZE];
+	struct ConsoleScan seen;
 	fd_set ready;
 	long relayed = 0;
 	pid_t child;
@@ -135,6 +157,7 @@ int relay_cli_command(const char *command)
 		sys_message("Error getting response from Asterisk");
 		return -1;
 	}
+	console_scan_init(&seen);
 	for (;;) {
 		int w = wait_readable(STDIN_FILENO, fd, &ready);
 		if (w == -1) {
@@ -146,9 +169,9 @@ int relay_cli_command(const char *command)
 		// A waiting line wins over waiting output: Enter cuts the relay
 		// short, and the whole line goes, however long.
 		if (FD_ISSET(STDIN_FILENO, &ready)) {
-			read_operator_line(discard, sizeof(discard));
-			linger_child(child);
-			return close_and_return(fd, 0);
+			read_cutting_line(discard, sizeof(discard));
+			linger_child(child, command, fd, &seen);
+			return 0;
 		}
 		if (!FD_ISSET(fd, &ready))
 			continue;
@@ -159,6 +182,7 @@ int relay_cli_command(const char *command)
 			break;
 		putc(c, stdout);
 		fflush(stdout);
+		console_scan_byte(&seen, c);
 		relayed++;
 	}
 	// Every relayed command prints something: nothing means it never got

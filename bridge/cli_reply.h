@@ -21,6 +21,17 @@ enum ReplyCut {
 // that ends in CR LF is whole.
 int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], int *cut = nullptr);
 
+// How a line that read_console_line read ended.
+enum LineEnd {
+	LINE_END_FEED,		// at its line end: more output may follow
+	LINE_END_CUT,		// it went on past REPLY_MAX; its rest is unread
+	LINE_END_OUTPUT		// the output ended, or a read failed, before either
+};
+
+// read_reply_line that also tells, when end is not NULL, how the line ended.
+int read_console_line(int fd, char buf[REPLY_BUF_SIZE], int *cut,
+    enum LineEnd *end);
+
 // Writes "TEXT: CAUSE\n" for a failed wait on fd: that fd is past what
 // select() can watch, or else the system's description of errno.
 void report_wait_failure(const char *text, int fd);

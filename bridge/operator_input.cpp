@@ -27,7 +27,8 @@ static int read_input_byte(char *c)
 
 // Set once input has ended: a terminal's end of input is one empty read,
 // and the next prompt must see it still, as a stream's would.
-static int input_ended;
+enum { INPUT_GOES_ON, INPUT_AT_END, INPUT_FAILED };
+static int input_ended = INPUT_GOES_ON;
 
 enum LineStatus read_operator_line(char *buf, int size)
 {
@@ -53,10 +54,20 @@ enum LineStatus read_operator_line(char *buf, int size)
 	}
 	buf[len] = '\0';
 	if (r != 1)
-		input_ended = 1;
+		input_ended = r == 0 ? INPUT_AT_END : INPUT_FAILED;
 	if (!got)
 		return LINE_NO_INPUT;
 	if (too_long)
 		return LINE_TOO_LONG;
 	return has_nul ? LINE_HAS_NUL : LINE_READ;
+}
+
+enum LineStatus read_cutting_line(char *buf, int size)
+{
+	int ended_before = input_ended;
+	enum LineStatus status = read_operator_line(buf, size);
+
+	if (ended_before == INPUT_GOES_ON && input_ended == INPUT_AT_END)
+		input_ended = INPUT_GOES_ON;
+	return status;
 }

@@ -14,4 +14,9 @@ enum LineStatus {
 // when it had one, is stored NUL-terminated if it fits in size - 1 bytes.
 enum LineStatus read_operator_line(char *buf, int size);
 
+// read_operator_line for the line that cuts a showing short. An end of
+// input met here ends only that showing and is not remembered: a
+// terminal's lasts one read, and a stream's is met again by the next read.
+enum LineStatus read_cutting_line(char *buf, int size);
+
 #endif

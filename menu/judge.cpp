@@ -173,26 +173,3 @@ enum ServerAnswer classify_server_answer(const char *reply)
 		return ANSWER_NO_COMMAND;
 	return ANSWER_OTHER;
 }
-
-int is_console_warning(const char *line)
-{
-	// What the remote console writes to standard error at its start, before
-	// it connects; the server's answer follows.
-	static const char *const warnings[] = {
-		"Unable to access the running directory (",
-		"Unable to open specified master config file '",
-		"'alwaysfork' is not compatible with console or remote console mode",
-		"Unable to disable core size resource limit: ",
-		"Unable to check file descriptor limit: ",
-		"Cannot open a file descriptor at boot? ",
-		"Cannot open maximum file descriptor ",
-		"Maximum select()able file descriptor is ",
-		"Unable to set the process for core dumps after changing to a non-root user.",
-		"chdir(\"/\") failed?!! ",
-	};
-
-	for (const char *w : warnings)
-		if (strncmp(line, w, strlen(w)) == 0)
-			return 1;
-	return 0;
-}

@@ -65,8 +65,4 @@ enum ServerAnswer {
 // Tells the remote console's own complaints apart by their start.
 enum ServerAnswer classify_server_answer(const char *reply);
 
-// True for one of the warnings the remote console writes at its start,
-// before the server's answer.
-int is_console_warning(const char *line);
-
 #endif

@@ -3,11 +3,13 @@
 #include "menu_helpers.h"
 
 #include "../bridge/cli_launch.h"
+#include "../bridge/console_warning.h"
 #include "../bridge/sys_message.h"
 #include "judge.h"
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 // Start-up warnings passed over before a reply; more are taken as the reply.
@@ -20,33 +22,66 @@ enum LineStatus prompt_line(const char *prompt, char *buf, int size)
 	return read_operator_line(buf, size);
 }
 
-// Passes a start-up warning of the console on, and drops what is left of
-// it past REPLY_MAX.
-static void pass_warning_on(int fd, const char *line, int count, int cut)
+// The last shown text of each kind of start-up warning: each is told once
+// in a run, and again only when its text changes.
+static char warned[CONSOLE_WARNING_KINDS][EXCERPT_BUF_SIZE];
+
+static void pass_warning_on(int kind, const char *line, int count)
 {
-	char excerpt[EXCERPT_BUF_SIZE], rest[REPLY_BUF_SIZE];
+	char excerpt[EXCERPT_BUF_SIZE];
 
 	excerpt_reply(line, count, excerpt);
+	if (strcmp(excerpt, warned[kind]) == 0)
+		return;
+	memcpy(warned[kind], excerpt, sizeof(excerpt));
 	fprintf(stderr, "Asterisk warned: \"%s\"\n", excerpt);
-	while (cut && read_reply_line(fd, rest, &cut) > 0) {
-		// the rest of a long warning is no reply either
-	}
+}
+
+// Reads the line after the one that ended so, and how it stands against
+// REPLY_MAX; returns its count as read_console_line does, or -2 when no more
+// output came: the line before was the console's last.
+static int read_next_line(int fd, enum LineEnd *end, char line[REPLY_BUF_SIZE],
+    int *cut)
+{
+	int count;
+
+	// The rest of a long line is part of it, however long.
+	while (*end == LINE_END_CUT)
+		if (read_console_line(fd, line, NULL, end) == -1)
+			return -1;
+	if (*end == LINE_END_OUTPUT)
+		return -2;
+	count = read_console_line(fd, line, cut, end);
+	return count == 0 && *end == LINE_END_OUTPUT ? -2 : count;
 }
 
 int query_reply_line(enum CliCommand command, char reply[REPLY_BUF_SIZE],
     int *cut)
 {
 	const char *text = cli_command_text(command);
-	int fd, count, warnings = 0;
+	char next[REPLY_BUF_SIZE];
+	enum LineEnd end;
+	int fd, count, kind, warnings = 0;
 
 	if ((fd = run_cli_command(text)) == -1) {
 		sys_message("Error getting data from Asterisk");
 		exit(EXIT_DRIVER_FAILED);
 	}
-	// A server that sends nothing but warnings still ends the wait.
-	while ((count = read_reply_line(fd, reply, cut)) > 0 &&
-	    is_console_warning(reply) && warnings++ < WARNINGS_MAX)
-		pass_warning_on(fd, reply, count, *cut);
+	count = read_console_line(fd, reply, cut, &end);
+	// A line that begins like a warning is one only when more follows; a
+	// server that sends nothing but warnings still ends the wait.
+	while (count > 0 && (kind = console_warning_kind(reply, count)) != -1 &&
+	    warnings++ < WARNINGS_MAX) {
+		int next_cut, next_count = read_next_line(fd, &end, next, &next_cut);
+
+		if (next_count == -2)
+			break;
+		pass_warning_on(kind, reply, count);
+		if ((count = next_count) >= 0) {
+			memcpy(reply, next, (size_t)count + 1);
+			*cut = next_cut;
+		}
+	}
 	if (count == -1) {
 		char what[sizeof("Error: cannot wait for the reply to \"\"") + CLI_TEXT_MAX];
 

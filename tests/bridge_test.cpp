@@ -352,6 +352,8 @@ protected:
 	}
 	void TearDown() override
 	{
+		// A cut console's wait goes with its test.
+		await_lingering_child();
 		signal(SIGCHLD, SIG_DFL);
 		unsetenv("TARV_SIM_FAULTS");
 		unsetenv("TARV_SIM_LIFETIME");

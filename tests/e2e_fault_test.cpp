@@ -11,15 +11,16 @@
 #include <vector>
 
 
-// A cut relay whose child lives one more second: its end is a SIGCHLD
-// during whatever the menu waits in next.
+// A cut relay whose child lives two seconds: the next command waits for it
+// one, says so, and its end is a SIGCHLD during whatever the menu waits in
+// next.
 class SimLingeringChildTest : public SimTest {
 protected:
 	void SetUp() override
 	{
 		SimTest::SetUp();
 		world.faults = "tarv tune menu-support 2=silent";
-		world.extra_env.push_back("TARV_SIM_LIFETIME=1");
+		world.extra_env.push_back("TARV_SIM_LIFETIME=2");
 		start();
 		EXPECT_NEXT(sample_menu());
 	}
@@ -60,7 +61,9 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 	// Every child has been collected: the session holds the menu alone.
 	EXPECT_TRUE(session_shrinks_to(pty.pid, 1));
 	leave();
-	EXPECT_EQ(world_stderr(world), "");
+	std::string still_running = "Warning: \"tarv tune menu-support 2\" is "
+	    "still running; the next command may reach the server first\n";
+	EXPECT_EQ(world_stderr(world), still_running + still_running + still_running);
 }
 
 // After the dialog's message the menu's next read ends the program with 0;
@@ -223,23 +226,27 @@ TEST_F(SimTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
 
 // A relayed command that ends without a byte never got through: the
 // operator is told which, and the menu goes on as before. One that Enter
-// cut short is no loss of that kind.
+// cut short is no loss of that kind; one that outlives the wait for it is
+// named as still running.
 TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 {
 	struct Case {
-		const char *fault, *typed, *prompt, *then, *error;
+		const char *fault, *lifetime, *typed, *prompt, *then, *error;
 	} const cases[] = {
-		{ "tarv tune menu-support 2=none", "P\n", "", "",
+		{ "tarv tune menu-support 2=none", "1", "P\n", "", "",
 		    "Error: Asterisk printed nothing for \"tarv tune menu-support 2\"\n" },
-		{ "tarv tune menu-support e250=none", "5\n", "(0-999, or C/R for none): ",
+		{ "tarv tune menu-support e250=none", "1", "5\n", "(0-999, or C/R for none): ",
 		    "250\n", "Error: Asterisk printed nothing for "
 		    "\"tarv tune menu-support e250\"\n" },
-		{ "tarv tune menu-support 2=silent", "P\n\n", "", "", "" },
+		{ "tarv tune menu-support 2=exit:0", "1", "P\n\n", "", "", "" },
+		{ "tarv tune menu-support 2=silent", "3", "P\n\n", "", "",
+		    "Warning: \"tarv tune menu-support 2\" is still running; the next "
+		    "command may reach the server first\n" },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.fault);
 		world.faults = c.fault;
-		world.extra_env.push_back("TARV_SIM_LIFETIME=1");
+		world.extra_env.push_back(std::string("TARV_SIM_LIFETIME=") + c.lifetime);
 		start();
 		EXPECT_NEXT(sample_menu());
 		send(c.typed);

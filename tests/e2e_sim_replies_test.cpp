@@ -310,17 +310,20 @@ TEST_F(SimTest, AnEmptyListLineEndsWith255AndSaysSo)
 }
 
 // The console's start-up warnings come before a query's answer: each is
-// passed on to standard error, escaped, and the line after them is the reply.
+// passed on to standard error, escaped, and the line after them is the
+// reply. Each is told once in a run, and again only when its text changed.
 TEST_F(SimTest, AQueryReadsPastTheConsolesStartUpWarnings)
 {
 	const std::string folder = "Unable to access the running directory "
 	    "(Permission denied).  Changing to '/' for compatibility.";
 	const std::string config = "Unable to open specified master config file "
 	    "'/etc/asterisk/asterisk.conf', using built-in defaults";
+	const std::string other = "Unable to open specified master config file "
+	    "'/usr/local/etc/asterisk/asterisk.conf', using built-in defaults";
 	const std::string warned = "Asterisk warned: \"";
 
 	world.faults = CONFIG + "=raw:" + folder + "\r\n" + config + "\n1,1,0\n;" +
-	    LIST + "=raw:" + config + "\nradio2,radio1,Radio3\n";
+	    LIST + "=raw:" + other + "\nradio2,radio1,Radio3\n";
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("1\n");
@@ -328,9 +331,11 @@ TEST_F(SimTest, AQueryReadsPastTheConsolesStartUpWarnings)
 	send("0\n");
 	EXPECT_NEXT("Tarv device not changed\n");
 	EXPECT_NEXT(sample_menu());
+	send("x\n");
+	EXPECT_NEXT("Invalid Entry, try again\n");
+	EXPECT_NEXT(sample_menu());
 	leave();
 	EXPECT_EQ(world_stderr(world),
 	    warned + folder + "\\r\"\n" + warned + config + "\"\n" +
-	    warned + config + "\"\n" +
-	    warned + folder + "\\r\"\n" + warned + config + "\"\n");
+	    warned + other + "\"\n" + warned + config + "\"\n");
 }

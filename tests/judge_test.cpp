@@ -234,24 +234,3 @@ TEST(ClassifyServerAnswer, TheConsolesOwnComplaintsByTheirStart)
 	for (const auto &c : cases)
 		EXPECT_EQ(classify_server_answer(c.reply), c.answer) << c.reply;
 }
-
-TEST(IsConsoleWarning, TheConsolesStartUpWarningsAndNothingElse)
-{
-	struct Case {
-		const char *line;
-		int warning;
-	} const cases[] = {
-		{ "Unable to access the running directory (Permission denied).  "
-		    "Changing to '/' for compatibility.", 1 },
-		{ "Unable to open specified master config file "
-		    "'/etc/asterisk/asterisk.conf', using built-in defaults", 1 },
-		{ "Maximum select()able file descriptor is 1024", 1 },
-		// the console's complaints are answers, to be shown as such
-		{ "Unable to connect to remote asterisk (does "
-		    "/var/run/asterisk/asterisk.ctl exist?)", 0 },
-		{ "No such command 'tarv tune menu-support 0'", 0 },
-		{ "1,0,0", 0 }, { "", 0 }, { "Unable to", 0 },
-	};
-	for (const auto &c : cases)
-		EXPECT_EQ(is_console_warning(c.line), c.warning) << c.line;
-}

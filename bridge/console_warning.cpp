@@ -1,0 +1,91 @@
+// The one list of the remote console's start-up warnings, and the judge of
+// a console's output against it.
+#include "console_warning.h"
+
+#include <stddef.h>
+#include <string.h>
+
+// What the remote console writes to standard error at its start, before it
+// connects; the server's answer follows.
+static constexpr const char *warnings[] = {
+	"Unable to access the running directory (",
+	"Unable to open specified master config file '",
+	"'alwaysfork' is not compatible with console or remote console mode",
+	"Unable to disable core size resource limit: ",
+	"Unable to check file descriptor limit: ",
+	"Cannot open a file descriptor at boot? ",
+	"Cannot open maximum file descriptor ",
+	"Maximum select()able file descriptor is ",
+	"Unable to set the process for core dumps after changing to a non-root user.",
+	"chdir(\"/\") failed?!! ",
+};
+
+static constexpr size_t longest_warning_start()
+{
+	size_t most = 0;
+
+	for (const char *w : warnings) {
+		size_t n = 0;
+
+		while (w[n] != '\0')
+			n++;
+		if (n > most)
+			most = n;
+	}
+	return most;
+}
+
+static_assert(sizeof(warnings) / sizeof(warnings[0]) == CONSOLE_WARNING_KINDS,
+    "one kind per warning");
+static_assert(longest_warning_start() <= CONSOLE_WARNING_START_MAX,
+    "the scan holds every warning's start");
+
+int console_warning_kind(const char *line, int count)
+{
+	for (int k = 0; k < CONSOLE_WARNING_KINDS; k++) {
+		size_t n = strlen(warnings[k]);
+
+		if ((size_t)count >= n && memcmp(line, warnings[k], n) == 0)
+			return k;
+	}
+	return -1;
+}
+
+// True when the len bytes held could still grow into a warning's start.
+static int could_be_warning(const char *line, int len)
+{
+	for (const char *w : warnings) {
+		size_t n = strlen(w);
+
+		if (memcmp(line, w, (size_t)len < n ? (size_t)len : n) == 0)
+			return 1;
+	}
+	return 0;
+}
+
+void console_scan_init(struct ConsoleScan *scan)
+{
+	scan->len = 0;
+	scan->in_warning = 0;
+	scan->answered = 0;
+}
+
+void console_scan_byte(struct ConsoleScan *scan, char c)
+{
+	if (scan->answered)
+		return;
+	if (c == '\n') {
+		// A line that ends before it is a warning's whole start is none.
+		scan->answered = !scan->in_warning;
+		scan->len = 0;
+		scan->in_warning = 0;
+		return;
+	}
+	if (scan->in_warning)
+		return;
+	scan->line[scan->len++] = c;
+	if (console_warning_kind(scan->line, scan->len) != -1)
+		scan->in_warning = 1;
+	else if (!could_be_warning(scan->line, scan->len))
+		scan->answered = 1;
+}

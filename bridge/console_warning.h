@@ -1,0 +1,31 @@
+// The remote console's start-up warnings: what it writes before it has
+// reached the server, ahead of the server's answer.
+#ifndef TARV_BRIDGE_CONSOLE_WARNING_H
+#define TARV_BRIDGE_CONSOLE_WARNING_H
+
+enum {
+	CONSOLE_WARNING_KINDS = 10,	// the warnings the console has
+	CONSOLE_WARNING_START_MAX = 80	// bytes that tell a warning, at most
+};
+
+// The kind (0 to CONSOLE_WARNING_KINDS - 1) of the start-up warning that
+// the first count bytes of line begin like, or -1. A line that begins so is
+// a warning only when more output follows it: the console's last line is
+// the server's answer, whatever it begins with.
+int console_warning_kind(const char *line, int count);
+
+// What a console has written so far, judged byte by byte as it comes:
+// whether all of it may still be start-up warnings.
+struct ConsoleScan {
+	char line[CONSOLE_WARNING_START_MAX];	// the current line's first bytes
+	int len;		// how many of them are held
+	int in_warning;		// the current line begins like a warning
+	int answered;		// 1 once a byte came that no warning has there
+};
+
+void console_scan_init(struct ConsoleScan *scan);
+
+// Takes the next byte the console wrote.
+void console_scan_byte(struct ConsoleScan *scan, char c);
+
+#endif

@@ -15,6 +15,10 @@
 //   TARV_SIM_FAST      when set, auto-detect and tone keying take no time
 //   TARV_SIM_DISPLAY_LINES  the level display ends after this many updates
 //   TARV_SIM_LIFETIME  seconds after which any process ends (default 20)
+//   TARV_SIM_WARNING   a line written to standard error first of all, before
+//                      the command is logged: a console's start-up warning,
+//                      written before it connects, so that one killed by its
+//                      closed pipe never delivers its command
 // A file STATE.server holding "down" makes it answer as a console whose
 // server is not running; "nodriver", as a server without the tarv driver.
 // "tarv-sim --reset" writes the sample state: three devices. The text is split
@@ -518,6 +522,8 @@ int main(int argc, char **argv)
 	enum DriverResult result;
 	int lock, n;
 
+	if (getenv("TARV_SIM_WARNING") != NULL && argc == 3)
+		fprintf(stderr, "%s\n", getenv("TARV_SIM_WARNING"));
 	state_path(path, sizeof(path));
 	if (argc == 2 && strcmp(argv[1], "--reset") == 0) {
 		lock = lock_state(path);

@@ -1,0 +1,175 @@
+// Showings cut short while the console starts or while it shows, and
+// replies that begin like the console's start-up warnings, against every
+// server.
+#include "world.h"
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+using Commands = std::vector<std::string>;
+
+static const std::string CONFIG = "tarv tune menu-support 0";
+static const std::string ACTIVE = "tarv active";
+static const std::string LIST = "tarv tune menu-support 1";
+static const std::vector<std::string> SAMPLE = { "Radio3", "radio1", "radio2" };
+
+// What a console that cannot read its configuration writes first, before
+// it connects.
+static const std::string NO_CONFIG = "Unable to open specified master config "
+    "file '" TARV_ASTERISK_PREFIX "/etc/asterisk/asterisk.conf', using built-in defaults";
+
+// A screen whose first relay starts with the console's warning.
+static std::string warned(const std::string &screen)
+{
+	return "\n" + NO_CONFIG + "\n" + screen.substr(1);
+}
+
+class CutTest : public MenuTest {
+protected:
+	// Starts the menu with every console warning first, as the real one
+	// does for an operator who cannot read asterisk.conf.
+	void start_warned()
+	{
+		std::string why;
+
+		if (backend() == BACKEND_SIM) {
+			world.extra_env.push_back("TARV_SIM_WARNING=" + NO_CONFIG);
+			start();
+			return;
+		}
+		ASSERT_NO_FATAL_FAILURE(world_serve(world));
+		ASSERT_TRUE(asterisk_hide_console_config(why)) << why;
+		start(as_operator(world_menu_copy(world)));
+	}
+};
+
+// A second line end in the same write cuts each showing before its console
+// has written its warning. The console still gets to send its command: a
+// level set, W and a device change reach the server, every round, before
+// the next command.
+TEST_P(CutTest, ACommandCutBeforeItsConsoleWarnedStillReachesTheServer)
+{
+	const std::string squelch_prompt = "Enter new Squelch setting (0-999, or C/R for none): ";
+	std::map<std::string, int> squelch = { { "radio1", 350 }, { "radio2", 300 } };
+	const std::map<std::string, std::string> other = { { "radio1", "radio2" },
+		{ "radio2", "radio1" } };
+	const std::map<std::string, std::string> number = { { "radio1", "2" },
+		{ "radio2", "3" } };
+	const std::map<std::string, bool> ctcss = { { "radio1", true }, { "radio2", false } };
+	std::string active = "radio1";
+	Commands expected = { CONFIG, ACTIVE };
+
+	ASSERT_NO_FATAL_FAILURE(start_warned());
+	EXPECT_NEXT(warned(sample_menu()));
+	for (int round = 0; round < 6; round++) {
+		SCOPED_TRACE(round);
+		const std::string level = std::to_string(200 + round);
+		const std::string menu = warned(menu_screen(active, true,
+		    ctcss.at(active), false));
+
+		send("5\n");
+		EXPECT_NEXT(NO_CONFIG + "\nCurrent Rx squelch level of [" + active +
+		    "]: " + std::to_string(squelch[active]) + "\n" + squelch_prompt);
+		send(level + "\n\n");
+		EXPECT_NEXT(menu);
+		squelch[active] = 200 + round;
+		send("W\n\n");
+		EXPECT_NEXT(menu);
+		send("1\n");
+		EXPECT_NEXT(warned(selection_screen(active, SAMPLE)));
+		send(number.at(other.at(active)) + "\n\n");
+		active = other.at(active);
+		EXPECT_NEXT(warned(menu_screen(active, true, ctcss.at(active), false)));
+		expected.insert(expected.end(), { "tarv tune menu-support e",
+		    "tarv tune menu-support e" + level, CONFIG, ACTIVE,
+		    "tarv tune menu-support j", CONFIG, ACTIVE, ACTIVE, LIST,
+		    "tarv active " + active, CONFIG, ACTIVE });
+	}
+	leave();
+	EXPECT_EQ(world_commands(world), expected);
+	EXPECT_EQ(world_stderr(world), "Asterisk warned: \"" + NO_CONFIG + "\"\n");
+}
+
+// ^D during a showing ends that showing, as Enter does: a terminal's end of
+// input lasts one read, and the next prompt reads on.
+TEST_P(CutTest, EndOfInputDuringAShowingEndsOnlyTheShowing)
+{
+	start();
+	EXPECT_NEXT(sample_menu());
+	send("3\n");
+	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
+	send("\x04");
+	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n"
+	    "Enter new value (0-999, or CR for none): "));
+	send("300\n");
+	EXPECT_NEXT("Rx voice level of [radio1] set to 300\n");
+	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
+	send("\x04");
+	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 300\n"
+	    "Enter new value (0-999, or CR for none): "));
+	send("\n");
+	EXPECT_NEXT("Rx voice setting not changed\n");
+	EXPECT_NEXT(sample_menu());
+	leave();
+	EXPECT_EQ(world_stderr(world), "");
+}
+
+// The console's last line is the server's answer, whatever it begins with:
+// a device named like the start of each start-up warning is listed as it
+// is and can be made active, with the console's own warning before it and
+// without.
+TEST_P(CutTest, ADeviceNamedLikeAConsoleWarningIsListedAndSelected)
+{
+	const std::vector<std::string> names = {
+		"Unable to access the running directory (radio)",
+		"Unable to open specified master config file 'radio'",
+		"'alwaysfork' is not compatible with console or remote console mode",
+		"Unable to disable core size resource limit: radio",
+		"Unable to check file descriptor limit: radio",
+		"Cannot open a file descriptor at boot? radio",
+		"Cannot open maximum file descriptor A",
+		"Maximum select()able file descriptor is 1024",
+		"Unable to set the process for core dumps after changing to a non-root user.",
+		"chdir(\"/\") failed?!! radio",
+	};
+
+	for (bool warning : { false, true }) {
+		SCOPED_TRACE(warning ? "after the console's warning" : "alone");
+		auto shown = [warning](const std::string &screen) {
+			return warning ? warned(screen) : screen;
+		};
+		world_set_names(world, { "radio1" });
+		if (warning) {
+			ASSERT_NO_FATAL_FAILURE(start_warned());
+		} else {
+			start();
+		}
+		EXPECT_NEXT(shown(menu_screen("radio1", true, true, false)));
+		for (const std::string &name : names) {
+			SCOPED_TRACE(name);
+			// The only device, and so the active one.
+			world_set_names(world, { name });
+			send("1\n");
+			EXPECT_NEXT(shown(selection_screen(name, { name })));
+			send("1\n");
+			EXPECT_NEXT((warning ? NO_CONFIG + "\n" : "") +
+			    "Active Tarv device changed to [" + name + "]\n");
+			EXPECT_NEXT(shown(menu_screen(name, true, true, false)));
+			// Setting the names starts the real server's record afresh.
+			std::vector<std::vector<std::string>> all = world_words(world), got;
+			std::copy_if(all.begin(), all.end(), std::back_inserter(got),
+			    [](const std::vector<std::string> &w) { return w.size() == 3 && w[1] == "active"; });
+			ASSERT_FALSE(got.empty());
+			EXPECT_EQ(got.back(), (std::vector<std::string>{ "tarv", "active", name }));
+		}
+		leave();
+		EXPECT_EQ(world_stderr(world), warning ?
+		    "Asterisk warned: \"" + NO_CONFIG + "\"\n" : "");
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
+}
+
+INSTANTIATE_BACKENDS(CutTest);

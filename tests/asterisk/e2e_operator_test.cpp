@@ -3,7 +3,9 @@
 // every console slot of the server taken.
 #include "../world.h"
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,26 @@ using Commands = std::vector<std::string>;
 
 static const std::string CONFIG = "tarv tune menu-support 0";
 static const std::string ACTIVE = "tarv active";
+static const std::string NO_CONFIG = "Unable to open specified master config "
+    "file '" TARV_ASTERISK_PREFIX "/etc/asterisk/asterisk.conf', using built-in defaults";
+
+static void sleep_ms(int ms)
+{
+	struct timespec pause = { ms / 1000, (ms % 1000) * 1000000L };
+
+	nanosleep(&pause, nullptr);
+}
+
+// Waits up to ms for the world's standard error to be text.
+static bool stderr_becomes(const World &w, const std::string &text, int ms)
+{
+	for (int waited = 0; waited < ms; waited += 20) {
+		if (world_stderr(w) == text)
+			return true;
+		sleep_ms(20);
+	}
+	return world_stderr(w) == text;
+}
 
 class OperatorTest : public WorldTest {
 protected:
@@ -55,9 +77,10 @@ TEST_F(OperatorTest, ARefusedUserInAClosedFolderIsToldWhy)
 	    HINT_NOT_CONNECTED));
 }
 
-// The console warns first that it takes its built-in defaults: each query
-// passes the warning on to standard error and reads the answer after it;
-// each shown command's output starts with it.
+// The console warns first that it takes its built-in defaults: the first
+// query passes the warning on to standard error, the rest see it unchanged
+// and say nothing more; each reads the answer after it, and each shown
+// command's output starts with it.
 TEST_F(OperatorTest, AnOperatorWhoCannotReadTheConsolesConfigurationGetsTheMenu)
 {
 	const std::string warning = "Unable to open specified master config file '"
@@ -74,7 +97,7 @@ TEST_F(OperatorTest, AnOperatorWhoCannotReadTheConsolesConfigurationGetsTheMenu)
 	EXPECT_NEXT(warning + "\nParameters of Tarv device [radio1]:\n");
 	ASSERT_TRUE(pty_expect(pty, "\n" + warning + "\n" + menu.substr(1)));
 	leave();
-	EXPECT_EQ(world_stderr(world), warned + warned);
+	EXPECT_EQ(world_stderr(world), warned);
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
 	    "tarv tune menu-support 2", CONFIG, ACTIVE }));
 }
@@ -105,4 +128,76 @@ TEST_F(OperatorTest, ALevelSetThatFindsNoConsoleSlotIsNamed)
 	got.erase(std::remove(got.begin(), got.end(), "tarv tune menu-support b"),
 	    got.end());
 	EXPECT_EQ(got, (Commands{ CONFIG, ACTIVE, "tarv tune menu-support e" }));
+}
+
+// The server stopped past the menu's one-second wait for a cut command: the
+// menu says so before it starts the next command, which the stopped server
+// cannot have taken yet. Once the server runs again both arrive, in either
+// order.
+TEST_F(OperatorTest, ACutCommandHeldPastTheWaitIsNamedBeforeTheNextIsSent)
+{
+	const std::string still = "Warning: \"tarv tune menu-support j\" is still "
+	    "running; the next command may reach the server first\n";
+	Commands expected = { CONFIG, ACTIVE };
+	std::string said;
+
+	start();
+	EXPECT_NEXT(sample_menu());
+	for (int round = 0; round < 3; round++) {
+		SCOPED_TRACE(round);
+		ASSERT_EQ(kill(world.server.pid, SIGSTOP), 0);
+		send("W\n\n");
+		said += still;
+		bool told = stderr_becomes(world, said, 5000);
+		sleep_ms(500);	// stopped for 1.5 s in all
+		ASSERT_EQ(kill(world.server.pid, SIGCONT), 0);
+		EXPECT_TRUE(told) << world_stderr(world);
+		EXPECT_NEXT(sample_menu());
+		expected.insert(expected.end(), { "tarv tune menu-support j", CONFIG, ACTIVE });
+	}
+	leave();
+	Commands got = world_commands(world);
+	std::sort(got.begin(), got.end());
+	std::sort(expected.begin(), expected.end());
+	EXPECT_EQ(got, expected);
+	EXPECT_EQ(world_stderr(world), said);
+}
+
+// The console's warning on the screen first, then the cut, while the
+// server is stopped for less than the wait: the menu waits for the console
+// to get through, says nothing, and the command arrives before the next.
+TEST_F(OperatorTest, ACommandCutAfterItsConsoleWarnedArrivesBeforeTheNext)
+{
+	const std::string menu = "\n" + NO_CONFIG + "\n" + sample_menu().substr(1);
+	const std::string squelch_prompt = "Enter new Squelch setting (0-999, or C/R for none): ";
+	Commands expected = { CONFIG, ACTIVE };
+	int squelch = 350;
+	std::string why;
+
+	ASSERT_NO_FATAL_FAILURE(world_serve(world));
+	ASSERT_TRUE(asterisk_hide_console_config(why)) << why;
+	start(as_operator(world_menu_copy(world)));
+	EXPECT_NEXT(menu);
+	for (int round = 0; round < 3; round++) {
+		SCOPED_TRACE(round);
+		const std::string level = std::to_string(200 + round);
+
+		send("5\n");
+		EXPECT_NEXT(NO_CONFIG + "\nCurrent Rx squelch level of [radio1]: " +
+		    std::to_string(squelch) + "\n" + squelch_prompt);
+		ASSERT_EQ(kill(world.server.pid, SIGSTOP), 0);
+		send(level + "\n");
+		bool shown = pty_next_is(pty, NO_CONFIG + "\n");
+		send("\n");
+		sleep_ms(300);
+		ASSERT_EQ(kill(world.server.pid, SIGCONT), 0);
+		EXPECT_TRUE(shown) << pty_rest(pty);
+		EXPECT_NEXT(menu);
+		squelch = 200 + round;
+		expected.insert(expected.end(), { "tarv tune menu-support e",
+		    "tarv tune menu-support e" + level, CONFIG, ACTIVE });
+	}
+	leave();
+	EXPECT_EQ(world_commands(world), expected);
+	EXPECT_EQ(world_stderr(world), "Asterisk warned: \"" + NO_CONFIG + "\"\n");
 }

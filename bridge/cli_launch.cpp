@@ -17,8 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-enum { LINGER_MS = 1000 };
-
 // Closes fd without letting close() disturb the error being reported.
 static void close_keep_errno(int fd)
 {

@@ -6,6 +6,9 @@
 
 #include <sys/types.h>
 
+// The longest wait for a console whose showing was cut short.
+enum { LINGER_MS = 1000 };
+
 // The server executable; fixed at build time, never chosen at run time.
 extern const char tarv_server_path[];
 

@@ -205,7 +205,9 @@ TEST_F(SimTest, AMegabyteConfigurationReplyIsAParseError)
 	EXPECT_TRUE(session_shrinks_to(pty.pid, 0));
 }
 
-// Soak, not timed: never-ending relays each cut short by Enter.
+// Soak, not timed: never-ending relays each cut short by Enter, half of
+// them before the console wrote a byte. At each menu after a cut the menu
+// holds its three standard descriptors again.
 TEST_F(SimTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
 {
 	world.faults = "tarv tune menu-support 2=endless";
@@ -213,10 +215,15 @@ TEST_F(SimTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
 	EXPECT_NEXT(sample_menu());
 	for (int i = 0; i < 200; i++) {
 		SCOPED_TRACE(i);
-		send("P\n");
-		ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
-		send("\n");
+		if (i % 2 == 0) {
+			send("P\n");
+			ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
+			send("\n");
+		} else {
+			send("P\n\n");
+		}
 		ASSERT_TRUE(pty_expect(pty, sample_menu()));
+		ASSERT_EQ(count_fds_of(pty.pid), 3);
 	}
 	// Each cut child dies at its next write to the closed pipe, and is reaped.
 	EXPECT_TRUE(session_shrinks_to(pty.pid, 1));
@@ -259,6 +266,63 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 		EXPECT_EQ(world_stderr(world), c.error);
 		ASSERT_NO_FATAL_FAILURE(renew());
 	}
+}
+
+// The command is named escaped, as every diagnostic names server bytes: a
+// device name holding ESC never reaches the terminal raw.
+TEST_F(SimTest, ARelayThatPrintsNothingIsNamedEscaped)
+{
+	const std::string name = "esc\x1b[2Jape";
+
+	world_set_names(world, { name, "radio1" });
+	world.faults = "tarv active " + name + "=none";
+	start();
+	EXPECT_NEXT(menu_screen(name, true, true, false));
+	send("1\n");
+	EXPECT_NEXT(selection_screen(name, { "esc\\x1b[2Jape", "radio1" }));
+	send("1\n");
+	EXPECT_NEXT(menu_screen(name, true, true, false));
+	leave();
+	EXPECT_EQ(world_stderr(world), "Error: Asterisk printed nothing for "
+	    "\"tarv active esc\\x1b[2Jape\"\n");
+}
+
+// At a descriptor limit that leaves room for the plain items alone, a cut
+// showing and every command after it work as they do: the cut console's
+// descriptors go before the next command takes its own.
+TEST_F(SimTest, AtTheLeastDescriptorLimitCutShowingsWorkAsPlainItems)
+{
+	start({ "/usr/bin/prlimit", "--nofile=6", TARV_MENU_SIM_BIN });
+	EXPECT_NEXT(sample_menu());
+	send("3\n");
+	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
+	send("\n");
+	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n"
+	    "Enter new value (0-999, or CR for none): "));
+	send("\n");
+	EXPECT_NEXT("Rx voice setting not changed\n");
+	EXPECT_NEXT(sample_menu());
+	send("W\n\n");
+	EXPECT_NEXT(sample_menu());
+	send("5\n");
+	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n"
+	    "Enter new Squelch setting (0-999, or C/R for none): ");
+	send("250\n");
+	EXPECT_NEXT("Rx squelch level of [radio1] set to 250\n");
+	EXPECT_NEXT(sample_menu());
+	send("1\n");
+	EXPECT_NEXT(selection_screen("radio1", { "Radio3", "radio1", "radio2" }));
+	send("3\n");
+	EXPECT_NEXT("Active Tarv device changed to [radio2]\n");
+	EXPECT_NEXT(menu_screen("radio2", true, false, false));
+	leave();
+	EXPECT_EQ(world_stderr(world), "");
+	const std::string config = "tarv tune menu-support 0", active = "tarv active";
+	EXPECT_EQ(world_commands(world), (std::vector<std::string>{ config, active,
+	    "tarv tune menu-support b", "tarv tune menu-support c", config, active,
+	    "tarv tune menu-support j", config, active,
+	    "tarv tune menu-support e", "tarv tune menu-support e250", config, active,
+	    active, "tarv tune menu-support 1", "tarv active radio2", config, active }));
 }
 
 // Started holding descriptors 3 to 1030, the menu gets a pipe that select()

@@ -339,3 +339,23 @@ TEST_F(SimTest, AQueryReadsPastTheConsolesStartUpWarnings)
 	    warned + folder + "\\r\"\n" + warned + config + "\"\n" +
 	    warned + other + "\"\n" + warned + config + "\"\n");
 }
+
+// A start-up warning longer than a reply line is passed over whole, however
+// long: no part of its rest is taken for the answer.
+TEST_F(SimTest, AWarningLongerThanAReplyLineIsPassedOverWhole)
+{
+	const std::string head = "Unable to open specified master config file '";
+
+	for (size_t length : { 255, 256, 510, 511, 512, 686 }) {
+		SCOPED_TRACE(length);
+		const std::string warning = head + std::string(length - head.size(), 'x');
+
+		world.faults = CONFIG + "=raw:" + warning + "\n1,1,0\n";
+		start();
+		EXPECT_NEXT(sample_menu());
+		leave();
+		EXPECT_EQ(world_stderr(world),
+		    "Asterisk warned: \"" + warning.substr(0, 160) + "...\"\n");
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
+}

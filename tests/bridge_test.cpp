@@ -3,6 +3,8 @@
 #include "bridge/cli_commands.h"
 #include "bridge/cli_launch.h"
 #include "bridge/cli_reply.h"
+#include "bridge/clock.h"
+#include "bridge/console_warning.h"
 #include "bridge/operator_input.h"
 #include "proc_watch.h"
 #include "world.h"
@@ -14,6 +16,7 @@
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -240,6 +243,90 @@ TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
 		EXPECT_EQ(buf[c.count], '\0');
 		EXPECT_EQ(read_rest(fd), c.rest);
 		close(fd);
+	}
+}
+
+TEST(ReadConsoleLine, TellsHowEachLineEnded)
+{
+	const std::string full(REPLY_MAX, 'x');
+	const struct {
+		std::string bytes;
+		int count;
+		LineEnd end;
+	} cases[] = {
+		{ "abc\nrest\n", 3, LINE_END_FEED }, { "abc", 3, LINE_END_OUTPUT },
+		{ "\nrest\n", 0, LINE_END_FEED }, { "", 0, LINE_END_OUTPUT },
+		{ full + "\n", REPLY_MAX, LINE_END_FEED }, { full, REPLY_MAX, LINE_END_OUTPUT },
+		{ full + "y\n", REPLY_MAX, LINE_END_CUT },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.bytes.size());
+		int fd = pipe_with(c.bytes);
+		char buf[REPLY_BUF_SIZE];
+		LineEnd end = LINE_END_CUT;
+
+		ASSERT_GE(fd, 0);
+		EXPECT_EQ(read_console_line(fd, buf, &end), c.count);
+		EXPECT_EQ(end, c.end);
+		close(fd);
+	}
+}
+
+TEST(ConsoleWarning, TheConsolesStartUpWarningsAndNothingElse)
+{
+	struct Case {
+		std::string line;
+		bool warning;
+	} const cases[] = {
+		{ "Unable to access the running directory (Permission denied).  "
+		    "Changing to '/' for compatibility.", true },
+		{ "Unable to open specified master config file "
+		    "'/etc/asterisk/asterisk.conf', using built-in defaults", true },
+		{ "Maximum select()able file descriptor is 1024", true },
+		{ "Unable to set the process for core dumps after changing to a "
+		    "non-root user.", true },
+		{ std::string("chdir(\"/\") failed?!! \0", 23), true },
+		// the console's complaints are answers, to be shown as such
+		{ "Unable to connect to remote asterisk (does "
+		    "/var/run/asterisk/asterisk.ctl exist?)", false },
+		{ "No such command 'tarv tune menu-support 0'", false },
+		{ "1,0,0", false }, { "", false }, { "Unable to", false },
+		{ "Maximum select()able file descriptor is", false },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(console_warning_kind(c.line.data(), (int)c.line.size()) != -1,
+		    c.warning) << c.line;
+}
+
+// Byte by byte, what a console wrote is all start-up warnings so far, or
+// it has answered: a byte no warning has there, or a line ended too soon.
+TEST(ConsoleScan, AllWarningsSoFarOrAnAnswer)
+{
+	const std::string config = "Unable to open specified master config file "
+	    "'/etc/asterisk/asterisk.conf', using built-in defaults\n";
+	const std::string folder = "Unable to access the running directory "
+	    "(Permission denied).  Changing to '/' for compatibility.\r\n";
+	const struct {
+		std::string bytes;
+		int answered;
+	} cases[] = {
+		{ "", 0 }, { config, 0 }, { folder + config, 0 },
+		{ config.substr(0, 9), 0 },		// "Unable to"
+		{ config.substr(0, 45) + std::string(300, 'x'), 0 },
+		{ config.substr(0, 20) + 'x', 1 },
+		{ config + "1,1,0\n", 1 }, { config + "A", 1 },
+		{ "Unable to\n", 1 }, { "\n", 1 }, { "1", 1 },
+		{ "Unable to connect to remote asterisk", 1 },
+		{ "Active Tarv device is [radio1]\n", 1 },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.bytes);
+		struct ConsoleScan scan;
+
+		console_scan_init(&scan);
+		for (char b : c.bytes)
+			console_scan_byte(&scan, b);
+		EXPECT_EQ(scan.answered, c.answered);
 	}
 }
 
@@ -521,4 +608,55 @@ TEST_F(Launcher, ALineOnStandardInputEndsTheRelayAndIsConsumed)
 	EXPECT_EQ(read_file(out), "");
 	// The silent child outlives its pipe until its own end; then it is reaped.
 	EXPECT_TRUE(children_gone(5000));
+}
+
+// The clock as the program reads it, set ahead by the test: the one seam,
+// wrapped at link time.
+static int64_t clock_ahead_ms;
+
+extern "C" int64_t __real_monotonic_ms(void);
+
+extern "C" int64_t __wrap_monotonic_ms(void)
+{
+	return __real_monotonic_ms() + clock_ahead_ms;
+}
+
+static int64_t elapsed_ms(const struct timespec &since)
+{
+	struct timespec now;
+
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	return ((int64_t)now.tv_sec - since.tv_sec) * 1000 +
+	    (now.tv_nsec - since.tv_nsec) / 1000000;
+}
+
+// With the clock past what 31 and 32 bits hold, during the wait or long
+// before it, the wait for a silent cut console still ends after its bound:
+// not at once, and not when the console ends two seconds later.
+TEST_F(Launcher, TheWaitForACutConsoleHoldsItsBoundWhateverTheClockReads)
+{
+	const int64_t reads[] = { -1, (INT64_C(1) << 31) - LINGER_MS / 2,
+		(INT64_C(1) << 32) - LINGER_MS / 2, INT64_C(1) << 62 };
+
+	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 2=silent", 1);
+	setenv("TARV_SIM_LIFETIME", "3", 1);
+	for (int64_t at : reads) {
+		SCOPED_TRACE(at);
+		struct ConsoleScan nothing;
+		struct timespec t0;
+		pid_t child;
+
+		clock_ahead_ms = at == -1 ? 0 : at - __real_monotonic_ms();
+		console_scan_init(&nothing);
+		int fd = start_cli_command("tarv tune menu-support 2", &child);
+		ASSERT_GE(fd, 0);
+		linger_child(child, "tarv tune menu-support 2", fd, &nothing);
+		clock_gettime(CLOCK_MONOTONIC, &t0);
+		await_lingering_child();
+		int64_t waited = elapsed_ms(t0);
+		clock_ahead_ms = 0;
+		kill(child, SIGKILL);
+		EXPECT_GE(waited, LINGER_MS - 10);
+		EXPECT_LT(waited, LINGER_MS + 1500);
+	}
 }

@@ -285,7 +285,7 @@ TEST(ConsoleWarning, TheConsolesStartUpWarningsAndNothingElse)
 		{ "Maximum select()able file descriptor is 1024", true },
 		{ "Unable to set the process for core dumps after changing to a "
 		    "non-root user.", true },
-		{ std::string("chdir(\"/\") failed?!! \0", 23), true },
+		{ std::string("chdir(\"/\") failed?!! \0", 22), true },
 		// the console's complaints are answers, to be shown as such
 		{ "Unable to connect to remote asterisk (does "
 		    "/var/run/asterisk/asterisk.ctl exist?)", false },

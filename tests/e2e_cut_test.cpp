@@ -27,6 +27,21 @@ static std::string warned(const std::string &screen)
 	return "\n" + NO_CONFIG + "\n" + screen.substr(1);
 }
 
+// Item 5's showing of the present level, after the console's warning.
+static std::string squelch_shown(const std::string &device, int level)
+{
+	return NO_CONFIG + "\nCurrent Rx squelch level of [" + device + "]: " +
+	    std::to_string(level) + "\n" +
+	    "Enter new Squelch setting (0-999, or C/R for none): ";
+}
+
+// The driver's word on a device change, after the warning when one came.
+static std::string changed_to(const std::string &device, bool warning)
+{
+	return (warning ? NO_CONFIG + "\n" : "") + "Active Tarv device changed to [" +
+	    device + "]\n";
+}
+
 class CutTest : public MenuTest {
 protected:
 	// Starts the menu with every console warning first, as the real one
@@ -52,7 +67,6 @@ protected:
 // the next command.
 TEST_P(CutTest, ACommandCutBeforeItsConsoleWarnedStillReachesTheServer)
 {
-	const std::string squelch_prompt = "Enter new Squelch setting (0-999, or C/R for none): ";
 	std::map<std::string, int> squelch = { { "radio1", 350 }, { "radio2", 300 } };
 	const std::map<std::string, std::string> other = { { "radio1", "radio2" },
 		{ "radio2", "radio1" } };
@@ -71,8 +85,7 @@ TEST_P(CutTest, ACommandCutBeforeItsConsoleWarnedStillReachesTheServer)
 		    ctcss.at(active), false));
 
 		send("5\n");
-		EXPECT_NEXT(NO_CONFIG + "\nCurrent Rx squelch level of [" + active +
-		    "]: " + std::to_string(squelch[active]) + "\n" + squelch_prompt);
+		EXPECT_NEXT(squelch_shown(active, squelch[active]));
 		send(level + "\n\n");
 		EXPECT_NEXT(menu);
 		squelch[active] = 200 + round;
@@ -155,8 +168,7 @@ TEST_P(CutTest, ADeviceNamedLikeAConsoleWarningIsListedAndSelected)
 			send("1\n");
 			EXPECT_NEXT(shown(selection_screen(name, { name })));
 			send("1\n");
-			EXPECT_NEXT((warning ? NO_CONFIG + "\n" : "") +
-			    "Active Tarv device changed to [" + name + "]\n");
+			EXPECT_NEXT(changed_to(name, warning));
 			EXPECT_NEXT(shown(menu_screen(name, true, true, false)));
 			// Setting the names starts the real server's record afresh.
 			std::vector<std::vector<std::string>> all = world_words(world), got;

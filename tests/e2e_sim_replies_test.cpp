@@ -350,7 +350,8 @@ TEST_F(SimTest, AWarningLongerThanAReplyLineIsPassedOverWhole)
 		SCOPED_TRACE(length);
 		const std::string warning = head + std::string(length - head.size(), 'x');
 
-		world.faults = CONFIG + "=raw:" + warning + "\n1,1,0\n";
+		world.faults = CONFIG + "=raw:";
+		world.faults += warning + "\n1,1,0\n";
 		start();
 		EXPECT_NEXT(sample_menu());
 		leave();

@@ -258,6 +258,8 @@ TEST(ReadConsoleLine, TellsHowEachLineEnded)
 		{ "\nrest\n", 0, LINE_END_FEED }, { "", 0, LINE_END_OUTPUT },
 		{ full + "\n", REPLY_MAX, LINE_END_FEED }, { full, REPLY_MAX, LINE_END_OUTPUT },
 		{ full + "y\n", REPLY_MAX, LINE_END_CUT },
+		{ full + "\r\nrest\n", REPLY_MAX, LINE_END_FEED },
+		{ full + "\r", REPLY_MAX, LINE_END_CUT },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.bytes.size());
@@ -266,7 +268,7 @@ TEST(ReadConsoleLine, TellsHowEachLineEnded)
 		LineEnd end = LINE_END_CUT;
 
 		ASSERT_GE(fd, 0);
-		EXPECT_EQ(read_console_line(fd, buf, &end), c.count);
+		EXPECT_EQ(read_console_line(fd, buf, nullptr, &end), c.count);
 		EXPECT_EQ(end, c.end);
 		close(fd);
 	}

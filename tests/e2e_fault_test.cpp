@@ -135,7 +135,11 @@ TEST_F(SimTest, EnterCutsACommandWhoseOutputNeverPauses)
 	send("P\n");
 	ASSERT_TRUE(pty_expect(pty, "ffff"));
 	send("\n");
-	ASSERT_TRUE(pty_expect(pty, "f" + sample_menu())) << pty_rest(pty).substr(0, 200);
+	// However many more came before the cut, nothing else did.
+	size_t from = pty.cursor;
+	ASSERT_TRUE(pty_expect(pty, sample_menu())) << pty_rest(pty).substr(0, 200);
+	std::string more = pty.screen.substr(from, pty.cursor - sample_menu().size() - from);
+	EXPECT_EQ(more.find_first_not_of('f'), std::string::npos) << more.substr(0, 200);
 	leave();
 }
 

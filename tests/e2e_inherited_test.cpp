@@ -2,6 +2,7 @@
 // closed, SIGPIPE ignored, signals blocked, stray descriptors. The server's
 // console must start clean whatever the menu got, and answers still arrive.
 #include "proc_watch.h"
+#include "timing.h"
 #include "world.h"
 
 #include <signal.h>
@@ -29,7 +30,7 @@ static void pause_ms(int ms)
 // is a select(). The screen may go nowhere, so it cannot tell.
 static bool at_prompt(const World &w, pid_t pid, size_t count, int ms = 10000)
 {
-	for (int waited = 0; waited < ms; waited += 10, pause_ms(10)) {
+	for (int waited = 0; waited < bound_ms(ms); waited += 10, pause_ms(10)) {
 		std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
 		std::string call, fd;
 
@@ -56,6 +57,8 @@ static std::string streams_after(int ms)
 // it writes may go nowhere. At each step it is known to wait at a prompt.
 TEST_P(MenuTest, TheConsoleStartsCleanWhateverTheMenuInherited)
 {
+	SKIP_UNDER_EMULATION("/proc shows the emulator's descriptors, signals "
+	    "and program in place of the console's");
 	const std::vector<int> strays = { 57, 91 };
 	const unsigned long long sigpipe = 1ULL << (SIGPIPE - 1);
 	struct Case {
@@ -119,6 +122,8 @@ TEST_P(MenuTest, TheConsoleStartsCleanWhateverTheMenuInherited)
 // a standard descriptor's number, or the menu would read its own pipe.
 TEST_P(MenuTest, StandardInputClosedAtStartIsTheEndOfInput)
 {
+	SKIP_UNDER_EMULATION("the emulator holds the menu's program open on the "
+	    "lowest free descriptor, a closed 0");
 	const std::string &menu = sample_menu();
 	const std::string cut = "\n" + menu.substr(
 	    std::string("\nActive Tarv device is [radio1]\n").size());

@@ -1,10 +1,12 @@
 // One full session, every menu item once, under valgrind's memcheck.
+#include "timing.h"
 #include "world.h"
 
 #include <string>
 
 TEST_F(SimTest, EveryItemOnceUnderMemcheckHasNoErrorsAndNoLeaks)
 {
+	SKIP_UNDER_EMULATION("this machine's valgrind cannot run a foreign program");
 #ifndef TARV_VALGRIND
 	GTEST_SKIP() << "valgrind is not installed, or this build is sanitized";
 #else

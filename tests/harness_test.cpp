@@ -1,6 +1,7 @@
 // The harness itself: the launch states a test gives a program, piped runs
 // without a terminal, and what a child inherited as /proc tells it.
 #include "proc_watch.h"
+#include "timing.h"
 #include "world.h"
 
 #include <signal.h>
@@ -111,14 +112,13 @@ TEST_F(SimTest, APipedRunFeedsItsInputAndCapturesBothStreams)
 
 TEST_F(SimTest, APipedRunThatOverstaysIsKilledWithWhatItSaid)
 {
-	struct timespec t0, t1;
+	int64_t t0 = mono_ms();
 
-	clock_gettime(CLOCK_MONOTONIC, &t0);
 	// Its child holds the pipes too; the whole session is killed.
 	PipedRun r = world_run_piped(world, STDIN_DEVNULL, "",
 	    { "/bin/sh", "-c", "echo started; sleep 30 & sleep 30" }, {}, 300);
-	clock_gettime(CLOCK_MONOTONIC, &t1);
+	int64_t took = mono_ms() - t0;
 	EXPECT_EQ(r.status, -1);
 	EXPECT_EQ(r.out, "started\n");
-	EXPECT_LT(t1.tv_sec - t0.tv_sec, 3);
+	EXPECT_LT(took, bound_ms(3000));
 }

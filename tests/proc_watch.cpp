@@ -1,5 +1,6 @@
 // Descriptor and process counts read from /proc.
 #include "proc_watch.h"
+#include "timing.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -68,7 +69,7 @@ int count_session(pid_t sid)
 bool children_gone(int ms)
 {
 	for (int waited = 0; count_children_of(getpid()) > 0; waited += 10) {
-		if (waited >= ms)
+		if (waited >= bound_ms(ms))
 			return false;
 		usleep(10000);
 	}
@@ -78,7 +79,7 @@ bool children_gone(int ms)
 bool session_shrinks_to(pid_t sid, int n, int ms)
 {
 	for (int waited = 0; count_session(sid) > n; waited += 10) {
-		if (waited >= ms)
+		if (waited >= bound_ms(ms))
 			return false;
 		usleep(10000);
 	}
@@ -167,7 +168,7 @@ ProcState child_state_of(pid_t parent, int ms)
 	ProcState last;
 	pid_t last_pid = -1;
 
-	for (int waited = 0; waited <= ms; waited += 10) {
+	for (int waited = 0; waited <= bound_ms(ms); waited += 10) {
 		auto children = children_of(parent);
 		pid_t pid = children.empty() ? -1 : children.front().second;
 		ProcState now = pid == -1 ? ProcState() : read_state(pid);

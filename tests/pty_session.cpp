@@ -1,5 +1,6 @@
 // The pseudo-terminal driver behind the end-to-end tests.
 #include "pty_session.h"
+#include "timing.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -15,14 +16,6 @@
 
 #include <algorithm>
 #include <iterator>
-
-static long now_ms()
-{
-	struct timespec ts;
-
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
 
 static void launch_fail(const char *what)
 {
@@ -142,10 +135,10 @@ static bool take(PtySession &s, const std::string &text)
 
 bool pty_expect(PtySession &s, const std::string &text, int timeout_ms)
 {
-	long deadline = now_ms() + timeout_ms;
+	int64_t deadline = mono_ms() + bound_ms(timeout_ms);
 
 	while (!take(s, text)) {
-		if (now_ms() >= deadline)
+		if (mono_ms() >= deadline)
 			return false;
 		if (!read_some(s, 20))
 			return take(s, text);
@@ -155,10 +148,10 @@ bool pty_expect(PtySession &s, const std::string &text, int timeout_ms)
 
 bool pty_next_is(PtySession &s, const std::string &text, int timeout_ms)
 {
-	long deadline = now_ms() + timeout_ms;
+	int64_t deadline = mono_ms() + bound_ms(timeout_ms);
 	bool same;
 
-	while (s.screen.size() < s.cursor + text.size() && now_ms() < deadline &&
+	while (s.screen.size() < s.cursor + text.size() && mono_ms() < deadline &&
 	    read_some(s, 20)) {
 		// read_some() appends to the screen
 	}
@@ -185,16 +178,16 @@ void pty_send(PtySession &s, const std::string &text)
 
 void pty_drain(PtySession &s, int ms)
 {
-	long deadline = now_ms() + ms;
+	int64_t deadline = mono_ms() + ms;
 
-	while (now_ms() < deadline && read_some(s, 10)) {
+	while (mono_ms() < deadline && read_some(s, 10)) {
 		// read_some() appends to the screen
 	}
 }
 
 int pty_wait_exit(PtySession &s, int timeout_ms)
 {
-	long deadline = now_ms() + timeout_ms;
+	int64_t deadline = mono_ms() + bound_ms(timeout_ms);
 
 	while (s.pid > 0) {
 		pid_t r = waitpid(s.pid, &s.wait_status, WNOHANG);
@@ -203,7 +196,7 @@ int pty_wait_exit(PtySession &s, int timeout_ms)
 			s.pid = -1;
 			break;
 		}
-		if (now_ms() >= deadline)
+		if (mono_ms() >= deadline)
 			return -1;
 		read_some(s, 10);
 	}

@@ -1,5 +1,6 @@
 // The worlds of the end-to-end tests: the simulator, or a real Asterisk.
 #include "world.h"
+#include "timing.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -114,14 +115,6 @@ void world_run(World &w, const std::string &command)
 	ASSERT_EQ(system(cmd.c_str()), 0) << cmd;	// NOLINT(cert-env33-c): fixed text
 }
 
-static long now_ms()
-{
-	struct timespec ts;
-
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
-
 // Writes what the pipe takes now; true once all is written or the reader
 // has gone. SIGPIPE stays blocked meanwhile, and one it raised is taken.
 static bool feed(int fd, const std::string &input, size_t &off)
@@ -217,7 +210,7 @@ static PipedRun run_piped(const std::vector<std::string> &argv,
 
 	int status = 0;
 	bool reaped = false;
-	long deadline = now_ms() + timeout_ms, grace = deadline;
+	int64_t deadline = mono_ms() + bound_ms(timeout_ms), grace = deadline;
 
 	if (in[1] != -1 && input.empty()) {
 		close(in[1]);
@@ -242,11 +235,11 @@ static PipedRun run_piped(const std::vector<std::string> &argv,
 		}
 		if (!reaped && waitpid(pid, &status, WNOHANG) == pid) {
 			reaped = true;
-			grace = std::min(deadline, now_ms() + 1000);
+			grace = std::min(deadline, mono_ms() + bound_ms(1000));
 		}
-		if (reaped && now_ms() >= grace)
+		if (reaped && mono_ms() >= grace)
 			break;
-		if (!reaped && now_ms() >= deadline) {
+		if (!reaped && mono_ms() >= deadline) {
 			kill(-pid, SIGKILL);
 			kill(pid, SIGKILL);
 			while (waitpid(pid, &status, 0) == -1 && errno == EINTR) {

@@ -1,6 +1,7 @@
 // The real server behind the Asterisk tier: namespace, mounts and daemon,
 // its console's users, and the scenes of its console.
 #include "asterisk_server.h"
+#include "../timing.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -163,14 +164,6 @@ bool asterisk_prepare(AsteriskServer &s, const std::string &dir, std::string &wh
 	return true;
 }
 
-static long now_ms()
-{
-	struct timespec ts;
-
-	clock_gettime(CLOCK_MONOTONIC, &ts);
-	return ts.tv_sec * 1000L + ts.tv_nsec / 1000000L;
-}
-
 static void sleep_ms(int ms)
 {
 	struct timespec ts = { 0, ms * 1000000L };
@@ -242,7 +235,7 @@ bool asterisk_boot(AsteriskServer &s, bool driver_loaded, std::string &why)
 	default:
 		break;
 	}
-	for (long end = now_ms() + 20000; now_ms() < end; sleep_ms(10)) {
+	for (int64_t end = mono_ms() + 20000; mono_ms() < end; sleep_ms(10)) {
 		if (waitpid(s.pid, nullptr, WNOHANG) == s.pid) {
 			s.pid = -1;
 			why = "the daemon ended at start:\n" + asterisk_daemon_log(s);
@@ -262,7 +255,7 @@ void asterisk_halt(AsteriskServer &s)
 	if (s.pid <= 0)
 		return;
 	asterisk_rx("core stop now");
-	for (long end = now_ms() + 10000; now_ms() < end; sleep_ms(10))
+	for (int64_t end = mono_ms() + 10000; mono_ms() < end; sleep_ms(10))
 		if (waitpid(s.pid, nullptr, WNOHANG) == s.pid) {
 			s.pid = -1;
 			return;
@@ -363,7 +356,7 @@ bool asterisk_hold_consoles(HeldConsoles &h, int n, std::string &why)
 		h.pids.push_back(pid);
 		h.fds.push_back(fds[0]);
 	}
-	for (long end = now_ms() + 20000;; sleep_ms(5)) {
+	for (int64_t end = mono_ms() + 20000;; sleep_ms(5)) {
 		int waiting = 0;
 
 		for (int i = 0; i < n; i++) {
@@ -385,7 +378,7 @@ bool asterisk_hold_consoles(HeldConsoles &h, int n, std::string &why)
 		}
 		if (waiting == 0)
 			return true;
-		if (now_ms() >= end) {
+		if (mono_ms() >= end) {
 			why = std::to_string(waiting) + " of " + std::to_string(n) +
 			    " consoles printed nothing within 20 s";
 			return false;

@@ -139,7 +139,9 @@ TEST_F(SimTest, EnterCutsACommandWhoseOutputNeverPauses)
 	size_t from = pty.cursor;
 	ASSERT_TRUE(pty_expect(pty, sample_menu())) << pty_rest(pty).substr(0, 200);
 	std::string more = pty.screen.substr(from, pty.cursor - sample_menu().size() - from);
-	EXPECT_EQ(more.find_first_not_of('f'), std::string::npos) << more.substr(0, 200);
+	size_t other = more.find_first_not_of('f');
+	EXPECT_EQ(other, std::string::npos) << "after the flood: " <<
+	    more.substr(other == std::string::npos ? 0 : other, 200);
 	leave();
 }
 

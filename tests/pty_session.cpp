@@ -178,7 +178,7 @@ void pty_send(PtySession &s, const std::string &text)
 
 void pty_drain(PtySession &s, int ms)
 {
-	int64_t deadline = mono_ms() + ms;
+	int64_t deadline = mono_ms() + bound_ms(ms);
 
 	while (mono_ms() < deadline && read_some(s, 10)) {
 		// read_some() appends to the screen

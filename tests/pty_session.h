@@ -51,7 +51,7 @@ void pty_send(PtySession &s, const std::string &text);
 // exit status, or -1 when it did not end in time or ended by a signal.
 int pty_wait_exit(PtySession &s, int timeout_ms = 10000);
 
-// Reads what has arrived within ms milliseconds.
+// Reads what has arrived within ms milliseconds (stretched under emulation).
 void pty_drain(PtySession &s, int ms);
 
 // Kills the program if it still runs and closes the terminal.

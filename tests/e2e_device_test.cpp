@@ -177,7 +177,7 @@ TEST_P(MenuTest, ACutListShowsOnlyWholeNamesAndSaysSo)
 	for (const auto &c : cases) {
 		std::vector<std::string> names, shown;
 		for (size_t i = 0; i < c.lengths.size(); i++) {
-			char name[8];
+			char name[16];	// room for any int, as 32-bit g++ asks
 
 			snprintf(name, sizeof(name), "rad-%02d-", (int)i);
 			names.push_back(name + std::string((size_t)c.lengths[i] - 7, 'x'));

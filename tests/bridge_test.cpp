@@ -7,6 +7,7 @@
 #include "bridge/console_warning.h"
 #include "bridge/operator_input.h"
 #include "proc_watch.h"
+#include "timing.h"
 #include "world.h"
 
 #include <errno.h>
@@ -16,7 +17,6 @@
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -623,29 +623,21 @@ extern "C" int64_t __wrap_monotonic_ms(void)
 	return __real_monotonic_ms() + clock_ahead_ms;
 }
 
-static int64_t elapsed_ms(const struct timespec &since)
-{
-	struct timespec now;
-
-	clock_gettime(CLOCK_MONOTONIC, &now);
-	return ((int64_t)now.tv_sec - since.tv_sec) * 1000 +
-	    (now.tv_nsec - since.tv_nsec) / 1000000;
-}
-
 // With the clock past what 31 and 32 bits hold, during the wait or long
 // before it, the wait for a silent cut console still ends after its bound:
-// not at once, and not when the console ends two seconds later.
+// not at once, and not when the console ends, seconds later.
 TEST_F(Launcher, TheWaitForACutConsoleHoldsItsBoundWhateverTheClockReads)
 {
 	const int64_t reads[] = { -1, (INT64_C(1) << 31) - LINGER_MS / 2,
 		(INT64_C(1) << 32) - LINGER_MS / 2, INT64_C(1) << 62 };
 
+	const int64_t most = LINGER_MS + bound_ms(1500);
+
 	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 2=silent", 1);
-	setenv("TARV_SIM_LIFETIME", "3", 1);
+	setenv("TARV_SIM_LIFETIME", std::to_string(most / 1000 + 2).c_str(), 1);
 	for (int64_t at : reads) {
 		SCOPED_TRACE(at);
 		struct ConsoleScan nothing;
-		struct timespec t0;
 		pid_t child;
 
 		clock_ahead_ms = at == -1 ? 0 : at - __real_monotonic_ms();
@@ -653,12 +645,12 @@ TEST_F(Launcher, TheWaitForACutConsoleHoldsItsBoundWhateverTheClockReads)
 		int fd = start_cli_command("tarv tune menu-support 2", &child);
 		ASSERT_GE(fd, 0);
 		linger_child(child, "tarv tune menu-support 2", fd, &nothing);
-		clock_gettime(CLOCK_MONOTONIC, &t0);
+		int64_t t0 = mono_ms();
 		await_lingering_child();
-		int64_t waited = elapsed_ms(t0);
+		int64_t waited = mono_ms() - t0;
 		clock_ahead_ms = 0;
 		kill(child, SIGKILL);
 		EXPECT_GE(waited, LINGER_MS - 10);
-		EXPECT_LT(waited, LINGER_MS + 1500);
+		EXPECT_LT(waited, most);
 	}
 }

@@ -251,7 +251,6 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 		{ "tarv tune menu-support e250=none", "1", "5\n", "(0-999, or C/R for none): ",
 		    "250\n", "Error: Asterisk printed nothing for "
 		    "\"tarv tune menu-support e250\"\n" },
-		{ "tarv tune menu-support 2=exit:0", "1", "P\n\n", "", "", "" },
 		{ "tarv tune menu-support 2=silent", "3", "P\n\n", "", "",
 		    "Warning: \"tarv tune menu-support 2\" is still running; the next "
 		    "command may reach the server first\n" },

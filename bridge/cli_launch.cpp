@@ -70,8 +70,8 @@ static void close_inherited(int keep)
 }
 
 // The child's side of a command: never returns. It starts clean whatever
-// the menu inherited: in "/", SIGPIPE at its default, no signal blocked,
-// and only 0, 1 and 2 open.
+// the menu inherited: in "/", SIGPIPE and SIGXFSZ at their defaults (the
+// menu ignores both), no signal blocked, and only 0, 1 and 2 open.
 static void run_child(int read_end, int write_end, int null_fd,
     const char *command)
 {
@@ -80,8 +80,10 @@ static void run_child(int read_end, int write_end, int null_fd,
 	sigset_t none;
 
 	// The console dies of SIGPIPE once its reader is gone; ignored, it would
-	// hold its server slot and the server's handler for ever.
+	// hold its server slot and the server's handler for ever. SIGXFSZ too
+	// is the server's own affair.
 	signal(SIGPIPE, SIG_DFL);
+	signal(SIGXFSZ, SIG_DFL);
 	sigemptyset(&none);
 	sigprocmask(SIG_SETMASK, &none, NULL);
 	// A folder the user cannot read makes the console warn before its answer.
@@ -244,8 +246,6 @@ int start_cli_command(const char *command, pid_t *child)
 		close_keep_errno(fds[1]);
 		return -1;
 	}
-	// Nothing buffered may reach the child's copy of stdout.
-	fflush(stdout);
 
 	switch (pid = fork()) {
 	case -1:

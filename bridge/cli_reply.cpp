@@ -2,6 +2,7 @@
 #include "cli_reply.h"
 
 #include "cli_launch.h"
+#include "console_output.h"
 #include "console_warning.h"
 #include "escape.h"
 #include "operator_input.h"
@@ -180,8 +181,7 @@ int relay_cli_command(const char *command)
 			continue;
 		if (n != 1)
 			break;
-		putc(c, stdout);
-		fflush(stdout);
+		console_write(&c, 1);
 		console_scan_byte(&seen, c);
 		relayed++;
 	}

@@ -4,6 +4,7 @@
 
 #include "../bridge/cli_commands.h"
 #include "../bridge/cli_reply.h"
+#include "../bridge/console_output.h"
 #include "../bridge/escape.h"
 #include "judge.h"
 
@@ -69,12 +70,12 @@ static void list_devices(const struct DeviceTable *table)
 {
 	char shown[REPLY_BUF_SIZE * 4];
 
-	puts("Please select from the following Tarv devices:");
+	console_line("Please select from the following Tarv devices:");
 	for (int i = 0; i < table->count; i++) {
 		escape_text(table->names[i], shown);
-		printf("%d) Device [%s]\n", i + 1, shown);
+		console_format("%d) Device [%s]\n", i + 1, shown);
 	}
-	puts("0) Exit Selection");
+	console_line("0) Exit Selection");
 }
 
 // Reads the operator's pick: a device number, 0, or DEVICE_ENTRY_ERROR.
@@ -101,7 +102,7 @@ void select_device(void)
 	struct DeviceTable table;
 	int number, count, cut;
 
-	puts("");
+	console_line("");
 	if (relay_cli_command(cli_command_text(CLI_ACTIVE_DEVICE)) != 0)
 		return;
 	if (query_device_list(reply, &count, &cut) == -1)
@@ -111,11 +112,11 @@ void select_device(void)
 	list_devices(&table);
 	number = read_selection(table.count);
 	if (number == DEVICE_ENTRY_ERROR) {
-		puts("Entry Error, Tarv device not changed");
+		console_line("Entry Error, Tarv device not changed");
 		return;
 	}
 	if (number == 0) {
-		puts("Tarv device not changed");
+		console_line("Tarv device not changed");
 		return;
 	}
 	// The name goes whole or not at all: a cut name could pick another.

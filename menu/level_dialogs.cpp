@@ -4,6 +4,7 @@
 
 #include "../bridge/cli_commands.h"
 #include "../bridge/cli_reply.h"
+#include "../bridge/console_output.h"
 #include "judge.h"
 
 #include <stdio.h>
@@ -92,11 +93,11 @@ static void run_level_dialog(const struct LevelDialog *d, int tone)
 		return;
 	level = read_level(d);
 	if (level == LEVEL_NO_VALUE || level == LEVEL_NO_INPUT) {
-		puts(d->unchanged);
+		console_line(d->unchanged);
 		if (keyed && level == LEVEL_NO_VALUE)
 			relay_cli_command(cli_command_text(d->set_tone));
 	} else if (level == LEVEL_ENTRY_ERROR) {
-		puts(d->entry_error);
+		console_line(d->entry_error);
 	} else {
 		send_level(keyed ? d->set_tone : d->command, level);
 	}
@@ -112,11 +113,11 @@ void rx_voice_dialog(void)
 			return;
 		level = read_level(&rx_voice);
 		if (level == LEVEL_NO_VALUE || level == LEVEL_NO_INPUT) {
-			puts(rx_voice.unchanged);
+			console_line(rx_voice.unchanged);
 			return;
 		}
 		if (level == LEVEL_ENTRY_ERROR)
-			puts(rx_voice.entry_error);
+			console_line(rx_voice.entry_error);
 		else if (send_level(rx_voice.command, level) != 0)
 			return;
 	}

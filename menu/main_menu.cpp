@@ -5,6 +5,7 @@
 #include "../bridge/cli_commands.h"
 #include "../bridge/cli_launch.h"
 #include "../bridge/cli_reply.h"
+#include "../bridge/console_output.h"
 #include "../bridge/sys_message.h"
 #include "judge.h"
 
@@ -33,7 +34,7 @@ static void query_config(struct DeviceConfig *config)
 // One menu line, or the "does not apply" line when the item does not.
 static void item_line(char item, int applies, const char *text)
 {
-	printf("%c) %s\n", item, applies ? text : does_not_apply);
+	console_format("%c) %s\n", item, applies ? text : does_not_apply);
 }
 
 static const char *tone_state(int test_tone_enabled)
@@ -45,22 +46,22 @@ static void show_menu(const struct DeviceConfig *config, int tone)
 {
 	int rx = config->rx_tuning_applies != 0;
 
-	puts("1) Select Tarv device");
+	console_line("1) Select Tarv device");
 	item_line('2', rx, "Auto-Detect Rx Noise Level Value (with no carrier)");
-	puts("3) Set Rx Voice Level (using display)");
+	console_line("3) Set Rx Voice Level (using display)");
 	item_line('4', rx, "Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)");
 	item_line('5', rx, "Set Rx Squelch Level");
-	puts(tone ? "6) Set Transmit Voice Level and send test tone (no CTCSS)"
+	console_line(tone ? "6) Set Transmit Voice Level and send test tone (no CTCSS)"
 	    : "6) Set Transmit Voice Level");
 	item_line('8', config->tx_ctcss_applies != 0, tone ?
 	    "Set Transmit CTCSS Level and send CTCSS tone" :
 	    "Set Transmit CTCSS Level");
 	item_line('9', rx, "Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)");
-	puts("P) Print Current Parameter Values");
-	printf("T) Toggle Transmit Test Tone/Keying (currently %s)\n",
+	console_line("P) Print Current Parameter Values");
+	console_format("T) Toggle Transmit Test Tone/Keying (currently %s)\n",
 	    tone_state(tone));
-	puts("W) Write (Save) Current Parameter Values");
-	puts("0) Exit Menu");
+	console_line("W) Write (Save) Current Parameter Values");
+	console_line("0) Exit Menu");
 }
 
 // Relays one item's command; the program cannot go on without it.
@@ -111,13 +112,13 @@ static void act_on_choice(int choice, const struct DeviceConfig *config,
 		break;
 	case 'T':
 		*tone = !*tone;
-		printf("Transmit Test Tone/Keying is now %s\n", tone_state(*tone));
+		console_format("Transmit Test Tone/Keying is now %s\n", tone_state(*tone));
 		break;
 	case 'W':
 		relay_or_die(CLI_WRITE_PARAMS);
 		break;
 	default:
-		puts("Invalid Entry, try again");
+		console_line("Invalid Entry, try again");
 		break;
 	}
 }
@@ -132,6 +133,10 @@ void run_main_menu(void)
 		sys_message("Error: cannot open /dev/null");
 		exit(EXIT_DRIVER_FAILED);
 	}
+	if (console_output_init() == -1) {
+		sys_message("Error: cannot ignore SIGPIPE and SIGXFSZ");
+		exit(EXIT_DRIVER_FAILED);
+	}
 	if (install_child_reaper() == -1) {
 		sys_message("Error: cannot install the child handler");
 		exit(EXIT_DRIVER_FAILED);
@@ -141,7 +146,7 @@ void run_main_menu(void)
 	atexit(await_lingering_child);
 	for (;;) {
 		query_config(&config);
-		puts("");
+		console_line("");
 		if (relay_cli_command(cli_command_text(CLI_ACTIVE_DEVICE)) != 0)
 			exit(EXIT_LEFT);
 		show_menu(&config, tone);

@@ -3,6 +3,7 @@
 #include "menu_helpers.h"
 
 #include "../bridge/cli_launch.h"
+#include "../bridge/console_output.h"
 #include "../bridge/console_warning.h"
 #include "../bridge/sys_message.h"
 #include "judge.h"
@@ -17,8 +18,7 @@ enum { WARNINGS_MAX = 16 };
 
 enum LineStatus prompt_line(const char *prompt, char *buf, int size)
 {
-	fputs(prompt, stdout);
-	fflush(stdout);
+	console_text(prompt);
 	return read_operator_line(buf, size);
 }
 

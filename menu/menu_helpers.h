@@ -5,12 +5,9 @@
 
 #include "../bridge/cli_commands.h"
 #include "../bridge/cli_reply.h"
+#include "../bridge/exit_status.h"
 #include "../bridge/operator_input.h"
 
-enum {
-	EXIT_LEFT = 0,		// the operator left, or the terminal went away
-	EXIT_DRIVER_FAILED = 255	// talking to the driver failed
-};
 
 // Writes prompt (no line end), flushes it, and reads one whole line; it is
 // in buf, line feed included, when the status is LINE_READ.

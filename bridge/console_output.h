@@ -1,0 +1,29 @@
+// Standard output, written only here: menu lines, prompts, messages and
+// relayed bytes all reach the screen whole, or the program ends.
+#ifndef TARV_BRIDGE_CONSOLE_OUTPUT_H
+#define TARV_BRIDGE_CONSOLE_OUTPUT_H
+
+#include <stddef.h>
+
+// Ignores SIGPIPE and SIGXFSZ, so that a screen that fails is told and
+// never kills the program; -1 on failure. Children reset both.
+int console_output_init(void);
+
+// Writes count bytes to standard output at once, nothing held back. A
+// terminal that cannot take them yet (EAGAIN, a non-blocking terminal
+// stopped by ^S) is waited for. Any other failure is reported on standard
+// error and ends the program with EXIT_DRIVER_FAILED.
+void console_write(const char *bytes, size_t count);
+
+// The text as it is, as fputs writes it; a prompt.
+void console_text(const char *text);
+
+// The text and a line end, as puts writes it.
+void console_line(const char *text);
+
+// One formatted line or part of one, as printf; at most CONSOLE_FORMAT_MAX
+// bytes of it are written.
+enum { CONSOLE_FORMAT_MAX = 2048 };
+void console_format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+#endif

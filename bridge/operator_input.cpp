@@ -2,6 +2,8 @@
 // prompts and the relay's Enter share one stream and no line is read twice.
 #include "operator_input.h"
 
+#include "sys_message.h"
+
 #include <errno.h>
 #include <poll.h>
 #include <unistd.h>
@@ -53,10 +55,14 @@ enum LineStatus read_operator_line(char *buf, int size)
 			break;
 	}
 	buf[len] = '\0';
+	if (r == -1)
+		sys_message("Error: cannot read standard input");
 	if (r != 1)
 		input_ended = r == 0 ? INPUT_AT_END : INPUT_FAILED;
 	if (!got)
 		return LINE_NO_INPUT;
+	if (r != 1)
+		return LINE_UNENDED;
 	if (too_long)
 		return LINE_TOO_LONG;
 	return has_nul ? LINE_HAS_NUL : LINE_READ;

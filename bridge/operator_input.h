@@ -5,6 +5,7 @@
 enum LineStatus {
 	LINE_READ,		// the line is in the buffer
 	LINE_NO_INPUT,		// end of input, or a read failure, before any byte
+	LINE_UNENDED,		// input ended before the line's line feed: no entry
 	LINE_TOO_LONG,		// it did not fit; it was read to its end and dropped
 	LINE_HAS_NUL		// it held a NUL byte; it was read to its end
 };
@@ -12,6 +13,7 @@ enum LineStatus {
 // Reads one whole line from standard input, one byte per read, so that no
 // byte is taken in before a reader asks for it. The line, with its line feed
 // when it had one, is stored NUL-terminated if it fits in size - 1 bytes.
+// A read that fails is told on standard error, once, and is the end of input.
 enum LineStatus read_operator_line(char *buf, int size);
 
 // read_operator_line for the line that cuts a showing short. An end of

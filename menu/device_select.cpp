@@ -88,6 +88,7 @@ static int read_selection(int count)
 	case LINE_READ:
 		return judge_device_number(line, count);
 	case LINE_NO_INPUT:
+	case LINE_UNENDED:
 		return judge_device_number(NULL, count);
 	case LINE_TOO_LONG:
 	case LINE_HAS_NUL:

@@ -49,8 +49,9 @@ static const struct LevelDialog tx_ctcss = {
 	"Entry Error, Tx CTCSS Modulation Level setting not changed",
 };
 
-// No entry at all: end of input or a read failure. It gives no value, like
-// an empty line, but nobody is there who could want the tone keyed.
+// No entry at all: end of input, even after the start of a line that was
+// never ended, or a read failure. It gives no value, like an empty line,
+// but nobody is there who could want the tone keyed.
 enum { LEVEL_NO_INPUT = -100 };
 
 // Prompts and judges one entry: a level, LEVEL_NO_VALUE, LEVEL_ENTRY_ERROR
@@ -63,6 +64,7 @@ static int read_level(const struct LevelDialog *d)
 	case LINE_READ:
 		return judge_level_entry(entry);
 	case LINE_NO_INPUT:
+	case LINE_UNENDED:
 		return LEVEL_NO_INPUT;
 	case LINE_TOO_LONG:
 	case LINE_HAS_NUL:
@@ -76,9 +78,12 @@ static int read_level(const struct LevelDialog *d)
 static int send_level(enum CliCommand command, int level)
 {
 	char text[LEVEL_COMMAND_SIZE];
+	int result;
 
 	format_level_command(text, command, level);
-	return relay_cli_command(text);
+	if ((result = relay_cli_command(text)) == 0)
+		note_parameters_changed();
+	return result;
 }
 
 // The once-through dialog of items 5, 6 and 8. With the test tone on, the

@@ -71,6 +71,13 @@ static void relay_or_die(enum CliCommand command)
 		exit(EXIT_DRIVER_FAILED);
 }
 
+// An auto-detection: the driver stores the level it found.
+static void detect(enum CliCommand command)
+{
+	relay_or_die(command);
+	note_parameters_changed();
+}
+
 // Carries out one judged choice other than '0'.
 static void act_on_choice(int choice, const struct DeviceConfig *config,
     int *tone)
@@ -83,14 +90,14 @@ static void act_on_choice(int choice, const struct DeviceConfig *config,
 		break;
 	case '2':
 		if (rx)
-			relay_or_die(CLI_AUTO_RX_NOISE);
+			detect(CLI_AUTO_RX_NOISE);
 		break;
 	case '3':
 		rx_voice_dialog();
 		break;
 	case '4':
 		if (rx)
-			relay_or_die(CLI_AUTO_RX_CTCSS);
+			detect(CLI_AUTO_RX_CTCSS);
 		break;
 	case '5':
 		if (rx)
@@ -105,7 +112,7 @@ static void act_on_choice(int choice, const struct DeviceConfig *config,
 		break;
 	case '9':
 		if (rx)
-			relay_or_die(CLI_AUTO_RX_VOICE);
+			detect(CLI_AUTO_RX_VOICE);
 		break;
 	case 'P':
 		relay_or_die(CLI_PRINT_PARAMS);
@@ -116,6 +123,7 @@ static void act_on_choice(int choice, const struct DeviceConfig *config,
 		break;
 	case 'W':
 		relay_or_die(CLI_WRITE_PARAMS);
+		note_parameters_saved();
 		break;
 	default:
 		console_line("Invalid Entry, try again");
@@ -153,11 +161,12 @@ void run_main_menu(void)
 		enum LineStatus read = prompt_line("\nPlease enter your selection now: ",
 		    line, sizeof(line));
 		if (read == LINE_NO_INPUT)
-			exit(EXIT_LEFT);
-		// A line too long or holding a NUL is one invalid entry, all of it.
+			leave_menu();
+		// A line too long, holding a NUL or never ended is one invalid
+		// entry, all of it.
 		int choice = read == LINE_READ ? judge_menu_choice(line) : CHOICE_INVALID;
 		if (choice == '0')
-			exit(EXIT_LEFT);
+			leave_menu();
 		act_on_choice(choice, &config, &tone);
 	}
 }

@@ -22,6 +22,27 @@ enum LineStatus prompt_line(const char *prompt, char *buf, int size)
 	return read_operator_line(buf, size);
 }
 
+// Set by a change to the driver's parameters, cleared by their save.
+static int parameters_unsaved;
+
+void note_parameters_changed(void)
+{
+	parameters_unsaved = 1;
+}
+
+void note_parameters_saved(void)
+{
+	parameters_unsaved = 0;
+}
+
+void leave_menu(void)
+{
+	if (parameters_unsaved)
+		fputs("Note: the parameters changed in this run were not saved (W)\n",
+		    stderr);
+	exit(EXIT_LEFT);
+}
+
 // The last shown text of each kind of start-up warning: each is told once
 // in a run, and again only when its text changes.
 static char warned[CONSOLE_WARNING_KINDS][EXCERPT_BUF_SIZE];

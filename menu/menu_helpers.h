@@ -13,6 +13,17 @@
 // in buf, line feed included, when the status is LINE_READ.
 enum LineStatus prompt_line(const char *prompt, char *buf, int size);
 
+// The driver's parameters were changed by a command just sent (a level
+// set, an auto-detection), or saved by W. A device change or a tone keyed
+// changes none.
+void note_parameters_changed(void);
+void note_parameters_saved(void);
+
+// Ends the program as the operator leaves it, with item 0 or at end of
+// input: status 0, after a note on standard error when parameters changed
+// since the last save, as they are lost at the server's next restart.
+[[noreturn]] void leave_menu(void);
+
 // Runs a line query and reads its reply: the first line that is not one of
 // the console's start-up warnings, which go to standard error. Returns its
 // count; cut is how it stands against REPLY_MAX, as read_reply_line tells.

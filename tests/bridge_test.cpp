@@ -99,7 +99,8 @@ static bool room_past_fd_setsize()
 // the bytes come 100 ms after the first read began, on a non-blocking pipe.
 static std::string two_operator_lines(const std::string &bytes, bool late)
 {
-	static const char *const names[] = { "READ", "NO_INPUT", "TOO_LONG", "HAS_NUL" };
+	static const char *const names[] = { "READ", "NO_INPUT", "UNENDED", "TOO_LONG",
+	    "HAS_NUL" };
 	int in[2], out[2];
 	std::string got;
 	char buf[4096];
@@ -154,8 +155,10 @@ TEST(ReadOperatorLine, EachLineWholeAndOnceWhateverItHolds)
 		{ std::string(1000, 'x') + "\nW\n", false, "TOO_LONG:xxxxxxx|READ:W\n" },
 		{ std::string("25\0jk\nW\n", 8), false, "HAS_NUL:25|READ:W\n" },
 		{ std::string("\0\nW\n", 4), false, "HAS_NUL:|READ:W\n" },
-		// no line feed before the end; the end stays seen
-		{ "Wz", false, "READ:Wz|NO_INPUT:" },
+		// no line feed before the end: no line, whatever it held; the
+		// end stays seen
+		{ "Wz", false, "UNENDED:Wz|NO_INPUT:" },
+		{ std::string(20, 'x'), false, "UNENDED:xxxxxxx|NO_INPUT:" },
 		{ "", false, "NO_INPUT:|NO_INPUT:" },
 		{ "5\n", true, "READ:5\n|NO_INPUT:" },
 	};

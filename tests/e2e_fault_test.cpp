@@ -63,7 +63,8 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 	leave();
 	std::string still_running = "Warning: \"tarv tune menu-support 2\" is "
 	    "still running; the next command may reach the server first\n";
-	EXPECT_EQ(world_stderr(world), still_running + still_running + still_running);
+	EXPECT_EQ(world_stderr(world), still_running + still_running + still_running +
+	    NOTE_UNSAVED);
 }
 
 // After the dialog's message the menu's next read ends the program with 0;
@@ -244,13 +245,14 @@ TEST_F(SimTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
 TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 {
 	struct Case {
-		const char *fault, *lifetime, *typed, *prompt, *then, *error;
+		const char *fault, *lifetime, *typed, *prompt, *then;
+		std::string error;
 	} const cases[] = {
 		{ "tarv tune menu-support 2=none", "1", "P\n", "", "",
 		    "Error: Asterisk printed nothing for \"tarv tune menu-support 2\"\n" },
 		{ "tarv tune menu-support e250=none", "1", "5\n", "(0-999, or C/R for none): ",
 		    "250\n", "Error: Asterisk printed nothing for "
-		    "\"tarv tune menu-support e250\"\n" },
+		    "\"tarv tune menu-support e250\"\n" + NOTE_UNSAVED },
 		{ "tarv tune menu-support 2=silent", "3", "P\n\n", "", "",
 		    "Warning: \"tarv tune menu-support 2\" is still running; the next "
 		    "command may reach the server first\n" },

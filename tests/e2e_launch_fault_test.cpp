@@ -91,10 +91,11 @@ TEST(LaunchFault, ALaterCommandOfTheReceiveVoiceLoop)
 		int fail;
 		std::string shown;
 		Commands commands;
+		std::string note;	// a level that was sent is not saved
 	} const cases[] = {
-		{ 5, "", { CONFIG, ACTIVE, b, c, CONFIG, ACTIVE } },
+		{ 5, "", { CONFIG, ACTIVE, b, c, CONFIG, ACTIVE }, "" },
 		{ 6, "Rx voice level of [radio1] set to 300\n",
-		    { CONFIG, ACTIVE, b, c, c + "300", CONFIG, ACTIVE } },
+		    { CONFIG, ACTIVE, b, c, c + "300", CONFIG, ACTIVE }, NOTE_UNSAVED },
 	};
 	for (const auto &k : cases) {
 		SCOPED_TRACE(k.fail);
@@ -114,7 +115,7 @@ TEST(LaunchFault, ALaterCommandOfTheReceiveVoiceLoop)
 		EXPECT_TRUE(pty_next_is(p, k.shown + sample_menu())) << pty_rest(p);
 		pty_send(p, "0\n");
 		EXPECT_EQ(pty_wait_exit(p), 0);
-		EXPECT_EQ(world_stderr(w), NO_PIPE + NO_RESPONSE);
+		EXPECT_EQ(world_stderr(w), NO_PIPE + NO_RESPONSE + k.note);
 		EXPECT_EQ(world_commands(w), k.commands);
 		pty_close(p);
 		world_remove(w);

@@ -42,6 +42,7 @@ static const Dialog tx_ctcss = { "8\n", "tarv tune menu-support h",
 class LevelTest : public MenuTest {
 protected:
 	Commands expected = { CONFIG, ACTIVE };
+	bool unsaved = false;	// a level was sent, and no W followed
 
 	void SetUp() override
 	{
@@ -63,6 +64,12 @@ protected:
 		EXPECT_NEXT(d.prompt);
 		expected.push_back(d.show);
 	}
+	// A command that sets a level, and so leaves it to be saved.
+	void sent_level(const std::string &command)
+	{
+		expected.push_back(command);
+		unsaved = true;
+	}
 	void back_to(const std::string &menu)
 	{
 		EXPECT_NEXT(menu);
@@ -72,7 +79,7 @@ protected:
 	{
 		MenuTest::leave();
 		EXPECT_EQ(world_commands(world), expected);
-		EXPECT_EQ(world_stderr(world), "");
+		EXPECT_EQ(world_stderr(world), unsaved ? NOTE_UNSAVED : "");
 	}
 };
 
@@ -83,7 +90,7 @@ TEST_P(LevelTest, EachDialogSetsItsLevelAndReadsItBack)
 		open(*d);
 		send("250\n");
 		EXPECT_NEXT(d->set_text);
-		expected.push_back(std::string(d->show) + "250");
+		sent_level(std::string(d->show) + "250");
 		back_to(sample_menu());
 		// the driver now shows the value just set
 		open(*d, 250);
@@ -117,7 +124,7 @@ TEST_P(LevelTest, EntryErrorsSendNothingAndLeadingZerosVanish)
 		send(std::string(a.entry) + "\n");
 		ASSERT_TRUE(pty_expect(pty, "set to "));
 		ASSERT_TRUE(pty_expect(pty, "\n"));
-		expected.push_back(std::string("tarv tune menu-support ") + a.sent);
+		sent_level(std::string("tarv tune menu-support ") + a.sent);
 		back_to(sample_menu());
 	}
 	leave();
@@ -167,7 +174,7 @@ TEST_P(LevelTest, WithTheToneOnTheTransmitDialogsKeyIt)
 		std::string set = c.d->set_text;
 		EXPECT_NEXT(set.substr(0, set.size() - 4) + "321\n" + c.keyed_value +
 		    "Transmitter unkeyed\n");
-		expected.push_back(std::string(c.d->show) + "K321");
+		sent_level(std::string(c.d->show) + "K321");
 		back_to(TONE_MENU);
 		// An entry error keys nothing.
 		open(*c.d, 321);
@@ -248,7 +255,7 @@ TEST_P(RxVoiceTest, ItLoopsUntilAnEntryGivesNoValue)
 	display_and_present(450);
 	send("300\n");
 	EXPECT_NEXT("Rx voice level of [radio1] set to 300\n");
-	expected.push_back("tarv tune menu-support c300");
+	sent_level("tarv tune menu-support c300");
 	display_and_present(300);
 	send("abc\n");
 	EXPECT_NEXT("Entry Error, Rx voice setting not changed\n");

@@ -486,6 +486,8 @@ std::string menu_screen(const std::string &active, bool rx, bool ctcss,
 const std::string HINT_NOT_CONNECTED = "Hint: Asterisk is not running, or "
     "this user may not use its control socket: start Asterisk, or run this as "
     "root or as a member of the group that owns the socket\n";
+const std::string NOTE_UNSAVED =
+    "Note: the parameters changed in this run were not saved (W)\n";
 const std::string HINT_NO_DRIVER = "Hint: Asterisk has no tarv commands: the "
     "tarv channel driver is not loaded (check: asterisk -rx \"module show like "
     "tarv\")\n";

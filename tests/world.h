@@ -94,6 +94,10 @@ std::string menu_screen(const std::string &active, bool rx, bool ctcss,
 // The hints the menu gives on standard error after the console's own
 // complaints, and what it writes for an unusable configuration reply.
 extern const std::string HINT_NOT_CONNECTED, HINT_NO_DRIVER;
+
+// What the menu says on standard error as the operator leaves with
+// parameters changed since the last W.
+extern const std::string NOTE_UNSAVED;
 std::string config_parse_error(const std::string &excerpt,
     const std::string &hint = "");
 

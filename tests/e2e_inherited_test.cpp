@@ -124,9 +124,7 @@ TEST_P(MenuTest, StandardInputClosedAtStartIsTheEndOfInput)
 {
 	SKIP_UNDER_EMULATION("the emulator holds the menu's program open on the "
 	    "lowest free descriptor, a closed 0");
-	const std::string &menu = sample_menu();
-	const std::string cut = "\n" + menu.substr(
-	    std::string("\nActive Tarv device is [radio1]\n").size());
+	const std::string cut = cut_pass();
 	struct Case {
 		std::vector<int> closed;
 		std::string screen;

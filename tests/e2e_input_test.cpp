@@ -12,15 +12,6 @@ static const std::string CONFIG = "tarv tune menu-support 0";
 static const std::string ACTIVE = "tarv active";
 static const std::string LIST = "tarv tune menu-support 1";
 
-// A pass whose display of the active device a waiting line cut short: the
-// empty line, then the menu without the device's line.
-static std::string cut_pass(bool tone = false)
-{
-	const std::string menu = menu_screen("radio1", true, true, tone);
-
-	return "\n" + menu.substr(std::string("\nActive Tarv device is [radio1]\n").size());
-}
-
 // The bytes of a literal that holds NUL, without the terminating one.
 template <size_t N> static std::string bytes(const char (&text)[N])
 {

@@ -32,6 +32,48 @@ int count_open_fds()
 	return count_fds_of(getpid());
 }
 
+long long cpu_ticks_of(pid_t pid)
+{
+	std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+	std::string text, field;
+	long long utime, stime;
+	size_t end;
+
+	// The name, in parentheses, may hold blanks; the fields after it are
+	// state, ppid, pgrp, session, tty, tpgid, flags, four fault counts,
+	// then utime and stime.
+	if (!std::getline(f, text) || (end = text.rfind(')')) == std::string::npos)
+		return -1;
+	std::istringstream rest(text.substr(end + 1));
+	for (int i = 0; i < 11; i++)
+		rest >> field;
+	if (!(rest >> utime >> stime))
+		return -1;
+	return utime + stime;
+}
+
+long syscall_of(pid_t pid)
+{
+	std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
+	std::string first;
+
+	// "running", or the number and its arguments.
+	if (!(f >> first) || first.empty() || first[0] < '0' || first[0] > '9')
+		return -1;
+	return strtol(first.c_str(), nullptr, 10);
+}
+
+int file_flags_of(pid_t pid, int fd)
+{
+	std::ifstream f("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd));
+	std::string line;
+
+	while (std::getline(f, line))
+		if (line.compare(0, 6, "flags:") == 0)
+			return (int)strtol(line.c_str() + 6, nullptr, 8);
+	return -1;
+}
+
 // Calls f(ppid, sid) for every process.
 template <typename F> static int count_procs(F match)
 {

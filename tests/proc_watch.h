@@ -40,6 +40,18 @@ struct ProcState {
 // parent's program, read once two readings 10 ms apart agree.
 ProcState child_state_of(pid_t parent, int ms = 5000);
 
+// Clock ticks (sysconf(_SC_CLK_TCK) a second) of CPU time that process
+// pid has used, user and system; -1 when it cannot be read.
+long long cpu_ticks_of(pid_t pid);
+
+// The system call that process pid is blocked in, by number; -1 while it
+// runs or when it cannot be read.
+long syscall_of(pid_t pid);
+
+// The file status flags (O_NONBLOCK, ...) of descriptor fd of process pid;
+// -1 when they cannot be read.
+int file_flags_of(pid_t pid, int fd);
+
 // Standard input from a pipe that never delivers (its writer kept open) and
 // standard output to a file, for running relays inside a test.
 struct QuietConsole {

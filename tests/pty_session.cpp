@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -38,6 +39,39 @@ void launch_apply(const LaunchState &launch)
 		launch_fail("chdir");
 	if (launch.ignore_sigpipe && signal(SIGPIPE, SIG_IGN) == SIG_ERR)
 		launch_fail("SIGPIPE");
+	if (launch.ignore_sigxfsz && signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+		launch_fail("SIGXFSZ");
+	if (launch.file_size_limit >= 0) {
+		struct rlimit rl;
+
+		if (getrlimit(RLIMIT_FSIZE, &rl) == -1)
+			launch_fail("getrlimit");
+		rl.rlim_cur = (rlim_t)launch.file_size_limit;
+		if (setrlimit(RLIMIT_FSIZE, &rl) == -1)
+			launch_fail("setrlimit");
+	}
+	if (!launch.stdout_path.empty()) {
+		int fd = open(launch.stdout_path.c_str(), O_WRONLY | O_CREAT |
+		    (launch.stdout_append ? O_APPEND : O_TRUNC), 0600);
+
+		if (fd == -1 || dup2(fd, STDOUT_FILENO) == -1)
+			launch_fail(launch.stdout_path.c_str());
+		close(fd);
+	}
+	if (launch.stdout_reader_gone) {
+		int p[2];
+
+		if (pipe(p) == -1 || dup2(p[1], STDOUT_FILENO) == -1)
+			launch_fail("stdout pipe");
+		close(p[0]);
+		close(p[1]);
+	}
+	if (launch.nonblocking) {
+		int flags = fcntl(STDIN_FILENO, F_GETFL);
+
+		if (flags == -1 || fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK) == -1)
+			launch_fail("O_NONBLOCK");
+	}
 	if (launch.block_signals) {
 		sigset_t set;
 

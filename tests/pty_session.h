@@ -15,6 +15,16 @@ struct LaunchState {
 	bool block_signals = false;	// SIGCHLD, SIGPIPE, SIGINT, SIGTERM, SIGHUP blocked
 	std::vector<int> stray_fds;	// left open without close-on-exec (on /dev/null)
 	std::vector<int> closed_fds;	// any of 0, 1, 2 closed when the program starts
+	// Standard input left non-blocking, as a crashed program may leave a
+	// terminal; on a terminal 0, 1 and 2 share the flag.
+	bool nonblocking = false;
+	// Standard output instead of the terminal or pipe: a file or device
+	// (appended to, or else truncated), or a pipe whose reader is gone.
+	std::string stdout_path;
+	bool stdout_append = false;
+	bool stdout_reader_gone = false;
+	long long file_size_limit = -1;	// RLIMIT_FSIZE's soft limit; -1: as it is
+	bool ignore_sigxfsz = false;	// SIGXFSZ set to SIG_IGN
 };
 
 // Puts the launch state into effect in a child about to call execve; on

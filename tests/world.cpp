@@ -275,6 +275,8 @@ PipedRun world_run_piped(World &w, StdinKind kind, const std::string &input,
 		fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
 	} else if (kind == STDIN_DEVNULL) {
 		fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+	} else if (kind == STDIN_WRITE_ONLY) {
+		fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
 	}
 	if (kind != STDIN_PIPE && fd == -1) {
 		ADD_FAILURE() << "standard input: " << strerror(errno);
@@ -486,6 +488,13 @@ std::string menu_screen(const std::string &active, bool rx, bool ctcss,
 const std::string HINT_NOT_CONNECTED = "Hint: Asterisk is not running, or "
     "this user may not use its control socket: start Asterisk, or run this as "
     "root or as a member of the group that owns the socket\n";
+std::string cut_pass(bool tone)
+{
+	const std::string menu = menu_screen("radio1", true, true, tone);
+
+	return "\n" + menu.substr(std::string("\nActive Tarv device is [radio1]\n").size());
+}
+
 const std::string NOTE_UNSAVED =
     "Note: the parameters changed in this run were not saved (W)\n";
 const std::string HINT_NO_DRIVER = "Hint: Asterisk has no tarv commands: the "

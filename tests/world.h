@@ -67,7 +67,9 @@ std::vector<std::string> world_commands(const World &w);
 // order: the console's split of the text, for either server.
 std::vector<std::vector<std::string>> world_words(const World &w);
 
-enum StdinKind { STDIN_PIPE, STDIN_FILE, STDIN_DEVNULL };
+// STDIN_WRITE_ONLY: /dev/null open for writing alone, as nohup leaves a
+// terminal's place, so that every read fails.
+enum StdinKind { STDIN_PIPE, STDIN_FILE, STDIN_DEVNULL, STDIN_WRITE_ONLY };
 struct PipedRun {
 	std::string out, err;
 	int status = -1;	// -1: killed or timed out
@@ -111,6 +113,10 @@ std::string selection_screen(const std::string &active,
 
 // The menu of the sample's active device, radio1, with the tone off.
 const std::string &sample_menu();
+
+// A pass of radio1 whose display of the active device a waiting line cut
+// short: the empty line, then the menu without the device's line.
+std::string cut_pass(bool tone = false);
 
 // Fixture: a world, and the menu on a terminal.
 class WorldTest : public ::testing::Test {

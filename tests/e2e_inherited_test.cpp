@@ -1,5 +1,5 @@
 // What the menu inherits, against every server: standard descriptors
-// closed, SIGPIPE ignored, signals blocked, stray descriptors. The server's
+// closed, SIGPIPE and SIGXFSZ ignored, signals blocked, stray descriptors. The server's
 // console must start clean whatever the menu got, and answers still arrive.
 #include "proc_watch.h"
 #include "timing.h"
@@ -60,22 +60,27 @@ TEST_P(MenuTest, TheConsoleStartsCleanWhateverTheMenuInherited)
 	SKIP_UNDER_EMULATION("/proc shows the emulator's descriptors, signals "
 	    "and program in place of the console's");
 	const std::vector<int> strays = { 57, 91 };
-	const unsigned long long sigpipe = 1ULL << (SIGPIPE - 1);
+	const unsigned long long defaults = (1ULL << (SIGPIPE - 1)) |
+	    (1ULL << (SIGXFSZ - 1));
 	struct Case {
 		const char *what;
-		std::vector<int> closed;
+		std::vector<int> closed, strays;
 	} const cases[] = {
-		{ "0, 1 and 2 open", {} },
-		{ "1 closed", { 1 } },
-		{ "2 closed", { 2 } },
-		{ "1 and 2 closed", { 1, 2 } },
+		{ "0, 1 and 2 open", {}, strays },
+		{ "1 closed", { 1 }, strays },
+		{ "2 closed", { 2 }, strays },
+		{ "1 and 2 closed", { 1, 2 }, strays },
+		// The first numbers, as "exec 3<file" in a wrapper leaves them.
+		{ "3 open", {}, { 3 } },
+		{ "3, 4 and 5 open", {}, { 3, 4, 5 } },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
 		LaunchState launch;
 		launch.ignore_sigpipe = true;
+		launch.ignore_sigxfsz = true;
 		launch.block_signals = true;
-		launch.stray_fds = strays;
+		launch.stray_fds = c.strays;
 		launch.closed_fds = c.closed;
 		launch.cwd = world.dir;
 		ASSERT_NO_FATAL_FAILURE(start({}, launch));
@@ -86,9 +91,11 @@ TEST_P(MenuTest, TheConsoleStartsCleanWhateverTheMenuInherited)
 		ASSERT_TRUE(child.found);
 		EXPECT_EQ(child.cwd, "/");
 		EXPECT_EQ(child.blocked, 0ULL);
-		EXPECT_EQ(child.ignored & sigpipe, 0ULL);
-		EXPECT_TRUE(std::find(child.fds.begin(), child.fds.end(), 57) == child.fds.end());
-		EXPECT_TRUE(std::find(child.fds.begin(), child.fds.end(), 91) == child.fds.end());
+		EXPECT_EQ(child.ignored & defaults, 0ULL);
+		for (int fd : c.strays) {
+			EXPECT_TRUE(std::find(child.fds.begin(), child.fds.end(), fd) ==
+			    child.fds.end()) << fd;
+		}
 		// The real console has opened its connection to the server, 3.
 		const std::vector<int> own = world.backend == BACKEND_SIM ?
 		    std::vector<int>{ 0, 1, 2 } : std::vector<int>{ 0, 1, 2, 3 };

@@ -1,6 +1,7 @@
 // Standard input that is no terminal, against every server: a pipe, a file
 // or /dev/null, each line used once in order; lines too long, lines holding
-// NUL and a choice without its line feed, none of which may send anything.
+// NUL and lines that input ended before their line feed, none of which may
+// send anything; and the note of parameters left unsaved.
 #include "world.h"
 
 #include <string>
@@ -11,6 +12,14 @@ using Commands = std::vector<std::string>;
 static const std::string CONFIG = "tarv tune menu-support 0";
 static const std::string ACTIVE = "tarv active";
 static const std::string LIST = "tarv tune menu-support 1";
+
+// The sample's selection screen after a waiting line cut its display of the
+// active device.
+static std::string cut_selection()
+{
+	return "\n" + selection_screen("radio1", { "Radio3", "radio1", "radio2" }).substr(
+	    std::string("\nActive Tarv device is [radio1]\n").size());
+}
 
 // The bytes of a literal that holds NUL, without the terminating one.
 template <size_t N> static std::string bytes(const char (&text)[N])
@@ -80,9 +89,7 @@ TEST_P(MenuTest, NoPartOfABadLineIsSentOrTakenForTheNext)
 		    { CONFIG, ACTIVE, CONFIG, ACTIVE, "tarv tune menu-support f",
 		      CONFIG, ACTIVE } },
 		{ "a NUL in a device number", bytes("\n1\n\n2\0zz\n"),
-		    cut_pass() + "\n" + selection_screen("radio1",
-		    { "Radio3", "radio1", "radio2" }).substr(
-		    std::string("\nActive Tarv device is [radio1]\n").size()) +
+		    cut_pass() + cut_selection() +
 		    "Entry Error, Tarv device not changed\n" + cut_pass(),
 		    { CONFIG, ACTIVE, ACTIVE, LIST, CONFIG, ACTIVE } },
 		{ "98 zeros then 250 at the squelch prompt",
@@ -92,6 +99,22 @@ TEST_P(MenuTest, NoPartOfABadLineIsSentOrTakenForTheNext)
 		{ "254 characters then W at the menu", "\n" + std::string(254, 'x') + "W\n",
 		    cut_pass() + "Invalid Entry, try again\n" + cut_pass(),
 		    { CONFIG, ACTIVE, CONFIG, ACTIVE } },
+		// A line that input ended before its line feed was never
+		// confirmed: at a prompt it is end of input, and nothing is sent.
+		{ "a squelch level never ended", "\n5\n\n250",
+		    cut_pass() + squelch_prompt +
+		    "Rx Squelch Level setting not changed\n" + cut_pass(),
+		    { CONFIG, ACTIVE, squelch, CONFIG, ACTIVE } },
+		{ "tone on, a transmit level never ended", "\nt\n\n6\n\n250",
+		    cut_pass() + tone_on + cut_pass(true) +
+		    "Enter new Tx Voice Level setting (0-999, or C/R for none): "
+		    "Tx Voice Level setting not changed\n" + cut_pass(true),
+		    { CONFIG, ACTIVE, CONFIG, ACTIVE, "tarv tune menu-support f",
+		      CONFIG, ACTIVE } },
+		{ "a device number never ended", "\n1\n\n2",
+		    cut_pass() + cut_selection() +
+		    "Tarv device not changed\n" + cut_pass(),
+		    { CONFIG, ACTIVE, ACTIVE, LIST, CONFIG, ACTIVE } },
 		{ "W and more, then the end without a line feed", "\nWz",
 		    cut_pass() + "Invalid Entry, try again\n" + cut_pass(),
 		    { CONFIG, ACTIVE, CONFIG, ACTIVE } },
@@ -111,5 +134,65 @@ TEST_P(MenuTest, NoPartOfABadLineIsSentOrTakenForTheNext)
 		EXPECT_EQ(r.status, 0);
 		EXPECT_EQ(world_commands(w), c.commands);
 		world_remove(w);
+	}
+}
+
+// Leaving with 0 or at end of input after a level set or an auto-detection
+// that no W followed says so on standard error; nothing else changes. Every
+// display is cut by the line waiting after it.
+TEST_P(MenuTest, LeavingWithChangesNotSavedSaysSo)
+{
+	const std::string squelch_prompt =
+	    "Enter new Squelch setting (0-999, or C/R for none): ";
+	const std::string squelch = "tarv tune menu-support e";
+	const std::string save = "tarv tune menu-support j";
+	struct Case {
+		const char *what;
+		std::string input, out;
+		Commands commands;
+		std::string err;
+	} const cases[] = {
+		{ "a set, then 0", "\n5\n\n250\n\n\n0\n",
+		    cut_pass() + squelch_prompt + cut_pass(),
+		    { CONFIG, ACTIVE, squelch, squelch + "250", CONFIG, ACTIVE },
+		    NOTE_UNSAVED },
+		{ "a set, then end of input", "\n5\n\n250\n\n",
+		    cut_pass() + squelch_prompt + cut_pass(),
+		    { CONFIG, ACTIVE, squelch, squelch + "250", CONFIG, ACTIVE },
+		    NOTE_UNSAVED },
+		{ "a set and W, then 0", "\n5\n\n250\n\n\nW\n\n\n0\n",
+		    cut_pass() + squelch_prompt + cut_pass() + cut_pass(),
+		    { CONFIG, ACTIVE, squelch, squelch + "250", CONFIG, ACTIVE,
+		      save, CONFIG, ACTIVE }, "" },
+		{ "an auto-detection, then 0", "\n2\n\n\n0\n", cut_pass() + cut_pass(),
+		    { CONFIG, ACTIVE, "tarv tune menu-support a", CONFIG, ACTIVE },
+		    NOTE_UNSAVED },
+		{ "W, then an auto-detection", "\nW\n\n\n9\n\n\n0\n",
+		    cut_pass() + cut_pass() + cut_pass(),
+		    { CONFIG, ACTIVE, save, CONFIG, ACTIVE, "tarv tune menu-support i",
+		      CONFIG, ACTIVE }, NOTE_UNSAVED },
+		// A device change and a tone keyed alone change no parameter.
+		{ "a device change", "\n1\n\n2\n\n\n0\n",
+		    cut_pass() + cut_selection() + cut_pass(),
+		    { CONFIG, ACTIVE, ACTIVE, LIST, "tarv active radio1", CONFIG, ACTIVE },
+		    "" },
+		{ "the tone keyed alone", "\nt\n\n6\n\n\n\n\n0\n",
+		    cut_pass() + "Transmit Test Tone/Keying is now Enabled\n" +
+		    cut_pass(true) + "Enter new Tx Voice Level setting (0-999, or C/R "
+		    "for none): Tx Voice Level setting not changed\n" + cut_pass(true),
+		    { CONFIG, ACTIVE, CONFIG, ACTIVE, "tarv tune menu-support f",
+		      "tarv tune menu-support fK", CONFIG, ACTIVE }, "" },
+		{ "nothing changed", "\nP\n\n\n0\n", cut_pass() + cut_pass(),
+		    { CONFIG, ACTIVE, "tarv tune menu-support 2", CONFIG, ACTIVE }, "" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		PipedRun r = world_run_piped(world, STDIN_PIPE, c.input);
+
+		EXPECT_EQ(r.out, c.out);
+		EXPECT_EQ(r.err, c.err);
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(world_commands(world), c.commands);
+		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }

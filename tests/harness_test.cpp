@@ -24,6 +24,7 @@ TEST_F(SimTest, ALaunchStateIsWhatTheProgramStartsWith)
 	LaunchState all;
 	all.cwd = locked;
 	all.ignore_sigpipe = true;
+	all.ignore_sigxfsz = true;
 	all.block_signals = true;
 	all.stray_fds = { 3, 7, 9 };
 	LaunchState closed;
@@ -50,7 +51,7 @@ TEST_F(SimTest, ALaunchStateIsWhatTheProgramStartsWith)
 	EXPECT_EQ(got.fds, (std::vector<int>{ 0, 1, 2, 3, 7, 9 }));
 	EXPECT_EQ(got.cwd, locked);
 	EXPECT_EQ(got.blocked, plain.blocked | blocked);
-	EXPECT_EQ(got.ignored, plain.ignored | bit(SIGPIPE));
+	EXPECT_EQ(got.ignored, plain.ignored | bit(SIGPIPE) | bit(SIGXFSZ));
 
 	ASSERT_TRUE(pty_start(p, { "/bin/sleep", "20" }, world_env(world),
 	    world.dir + "/stderr", closed));

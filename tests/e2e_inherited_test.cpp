@@ -92,11 +92,8 @@ TEST_P(MenuTest, TheConsoleStartsCleanWhateverTheMenuInherited)
 		EXPECT_EQ(child.cwd, "/");
 		EXPECT_EQ(child.blocked, 0ULL);
 		EXPECT_EQ(child.ignored & defaults, 0ULL);
-		for (int fd : c.strays) {
-			EXPECT_TRUE(std::find(child.fds.begin(), child.fds.end(), fd) ==
-			    child.fds.end()) << fd;
-		}
-		// The real console has opened its connection to the server, 3.
+		// No stray, whatever its number: the real console has opened its
+		// connection to the server, 3, which a stray kept would push on.
 		const std::vector<int> own = world.backend == BACKEND_SIM ?
 		    std::vector<int>{ 0, 1, 2 } : std::vector<int>{ 0, 1, 2, 3 };
 		EXPECT_EQ(child.fds, own);

@@ -8,8 +8,6 @@
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
-#include <stdarg.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/uio.h>
@@ -59,7 +57,7 @@ static void write_all(struct iovec *iov, int count)
 		for (done = (size_t)n; count > 0 && done >= iov->iov_len; iov++, count--)
 			done -= iov->iov_len;
 		if (count > 0) {
-			iov->iov_base = (char *)iov->iov_base + done;
+			iov->iov_base = static_cast<char *>(iov->iov_base) + done;
 			iov->iov_len -= done;
 		}
 		// Nothing taken, and no error: wait rather than spin.
@@ -87,17 +85,4 @@ void console_line(const char *text)
 	    { const_cast<char *>("\n"), 1 } };
 
 	write_all(iov, 2);
-}
-
-void console_format(const char *format, ...)
-{
-	char text[CONSOLE_FORMAT_MAX + 1];
-	va_list ap;
-	int n;
-
-	va_start(ap, format);
-	n = vsnprintf(text, sizeof(text), format, ap);
-	va_end(ap);
-	if (n > 0)
-		console_write(text, (size_t)n < sizeof(text) ? (size_t)n : sizeof(text) - 1);
 }

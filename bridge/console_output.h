@@ -21,9 +21,4 @@ void console_text(const char *text);
 // The text and a line end, as puts writes it.
 void console_line(const char *text);
 
-// One formatted line or part of one, as printf; at most CONSOLE_FORMAT_MAX
-// bytes of it are written.
-enum { CONSOLE_FORMAT_MAX = 2048 };
-void console_format(const char *format, ...) __attribute__((format(printf, 1, 2)));
-
 #endif

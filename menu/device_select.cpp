@@ -68,12 +68,13 @@ static void take_names(char reply[REPLY_BUF_SIZE], int count, int cut,
 // name of printable bytes without a backslash shows as it stands.
 static void list_devices(const struct DeviceTable *table)
 {
-	char shown[REPLY_BUF_SIZE * 4];
+	char shown[REPLY_BUF_SIZE * 4], line[sizeof(shown) + 32];
 
 	console_line("Please select from the following Tarv devices:");
 	for (int i = 0; i < table->count; i++) {
 		escape_text(table->names[i], shown);
-		console_format("%d) Device [%s]\n", i + 1, shown);
+		snprintf(line, sizeof(line), "%d) Device [%s]\n", i + 1, shown);
+		console_text(line);
 	}
 	console_line("0) Exit Selection");
 }

@@ -12,7 +12,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-enum { CHOICE_BUF_SIZE = 255 };
+enum { CHOICE_BUF_SIZE = 255, MENU_LINE_SIZE = 128 };
 
 static const char does_not_apply[] = "Does not apply to this Tarv device configuration";
 
@@ -34,7 +34,10 @@ static void query_config(struct DeviceConfig *config)
 // One menu line, or the "does not apply" line when the item does not.
 static void item_line(char item, int applies, const char *text)
 {
-	console_format("%c) %s\n", item, applies ? text : does_not_apply);
+	char line[MENU_LINE_SIZE];
+
+	snprintf(line, sizeof(line), "%c) %s\n", item, applies ? text : does_not_apply);
+	console_text(line);
 }
 
 static const char *tone_state(int test_tone_enabled)
@@ -45,6 +48,7 @@ static const char *tone_state(int test_tone_enabled)
 static void show_menu(const struct DeviceConfig *config, int tone)
 {
 	int rx = config->rx_tuning_applies != 0;
+	char line[MENU_LINE_SIZE];
 
 	console_line("1) Select Tarv device");
 	item_line('2', rx, "Auto-Detect Rx Noise Level Value (with no carrier)");
@@ -58,8 +62,9 @@ static void show_menu(const struct DeviceConfig *config, int tone)
 	    "Set Transmit CTCSS Level");
 	item_line('9', rx, "Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)");
 	console_line("P) Print Current Parameter Values");
-	console_format("T) Toggle Transmit Test Tone/Keying (currently %s)\n",
+	snprintf(line, sizeof(line), "T) Toggle Transmit Test Tone/Keying (currently %s)\n",
 	    tone_state(tone));
+	console_text(line);
 	console_line("W) Write (Save) Current Parameter Values");
 	console_line("0) Exit Menu");
 }
@@ -117,10 +122,15 @@ static void act_on_choice(int choice, const struct DeviceConfig *config,
 	case 'P':
 		relay_or_die(CLI_PRINT_PARAMS);
 		break;
-	case 'T':
+	case 'T': {
+		char line[MENU_LINE_SIZE];
+
 		*tone = !*tone;
-		console_format("Transmit Test Tone/Keying is now %s\n", tone_state(*tone));
+		snprintf(line, sizeof(line), "Transmit Test Tone/Keying is now %s\n",
+		    tone_state(*tone));
+		console_text(line);
 		break;
+	}
 	case 'W':
 		relay_or_die(CLI_WRITE_PARAMS);
 		note_parameters_saved();

@@ -80,7 +80,8 @@ TEST(DemoTest, ARelativeStateFileLivesInTheStartFolder)
 		squelch(p, 350, "250");
 		pty_send(p, "0\n");
 		EXPECT_EQ(pty_wait_exit(p), 0);
-		EXPECT_EQ(world_stderr(w), "");
+		// the level set was never saved with W
+		EXPECT_EQ(world_stderr(w), NOTE_UNSAVED);
 		pty_close(p);
 
 		PtySession menu;
@@ -120,7 +121,8 @@ TEST(DemoTest, TwoDemosAtOnceKeepTheirOwnState)
 	EXPECT_EQ(pty_wait_exit(first), 0);
 	EXPECT_EQ(pty_wait_exit(second), 0);
 	EXPECT_EQ(entries(tmp), std::vector<std::string>());
-	EXPECT_EQ(world_stderr(w), "");
+	// the first one's level set was never saved with W
+	EXPECT_EQ(world_stderr(w), NOTE_UNSAVED);
 	pty_close(first);
 	pty_close(second);
 	world_remove(w);

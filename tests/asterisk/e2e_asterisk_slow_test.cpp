@@ -28,7 +28,9 @@ TEST_F(SlowRealServerTest, ACommandSilentForSixtySecondsComesBackToTheMenuEmpty)
 	EXPECT_EQ(world_commands(world), (Commands{ "tarv tune menu-support 0",
 	    "tarv active", "tarv tune menu-support a", "tarv tune menu-support 0",
 	    "tarv active" }));
-	// Not a byte came: the operator is told, and the menu goes on.
+	// Not a byte came: the operator is told, and the menu goes on. The
+	// detection runs on in the server, unsaved.
 	EXPECT_EQ(world_stderr(world),
-	    "Error: Asterisk printed nothing for \"tarv tune menu-support a\"\n");
+	    "Error: Asterisk printed nothing for \"tarv tune menu-support a\"\n" +
+	    NOTE_UNSAVED);
 }

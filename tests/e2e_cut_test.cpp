@@ -127,7 +127,8 @@ TEST_P(CutTest, EndOfInputDuringAShowingEndsOnlyTheShowing)
 	EXPECT_NEXT("Rx voice setting not changed\n");
 	EXPECT_NEXT(sample_menu());
 	leave();
-	EXPECT_EQ(world_stderr(world), "");
+	// 300 was set and never saved
+	EXPECT_EQ(world_stderr(world), NOTE_UNSAVED);
 }
 
 // The console's last line is the server's answer, whatever it begins with:

@@ -323,7 +323,8 @@ TEST_F(SimTest, AtTheLeastDescriptorLimitCutShowingsWorkAsPlainItems)
 	EXPECT_NEXT("Active Tarv device changed to [radio2]\n");
 	EXPECT_NEXT(menu_screen("radio2", true, false, false));
 	leave();
-	EXPECT_EQ(world_stderr(world), "");
+	// the squelch was set after the W
+	EXPECT_EQ(world_stderr(world), NOTE_UNSAVED);
 	const std::string config = "tarv tune menu-support 0", active = "tarv active";
 	EXPECT_EQ(world_commands(world), (std::vector<std::string>{ config, active,
 	    "tarv tune menu-support b", "tarv tune menu-support c", config, active,

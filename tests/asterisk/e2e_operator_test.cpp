@@ -199,5 +199,7 @@ TEST_F(OperatorTest, ACommandCutAfterItsConsoleWarnedArrivesBeforeTheNext)
 	}
 	leave();
 	EXPECT_EQ(world_commands(world), expected);
-	EXPECT_EQ(world_stderr(world), "Asterisk warned: \"" + NO_CONFIG + "\"\n");
+	// the squelch levels set were never saved
+	EXPECT_EQ(world_stderr(world), "Asterisk warned: \"" + NO_CONFIG + "\"\n" +
+	    NOTE_UNSAVED);
 }

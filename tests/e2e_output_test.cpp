@@ -3,10 +3,10 @@
 // ends the run before anything more is sent, a failed read is told, and a
 // prompt on a non-blocking terminal sleeps.
 #include "proc_watch.h"
+#include "timing.h"
 #include "world.h"
 
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -28,15 +28,20 @@ static void pause_ms(int ms)
 	nanosleep(&ts, nullptr);
 }
 
-// True once the server has had count commands, pid has no child left and
-// sleeps in poll(): settled, whether it waits to write or to read.
-static bool settled_in_poll(const World &w, pid_t pid, size_t count, int ms = 10000)
+// True once the server has had count commands and pid, with no child left,
+// has slept at two readings 50 ms apart: settled, whether it waits to write
+// or to read.
+static bool settled(const World &w, pid_t pid, size_t count, int ms = 10000)
 {
-	for (int waited = 0; waited < ms; waited += 10, pause_ms(10)) {
-		long call = syscall_of(pid);
+	int asleep = 0;
 
+	for (int waited = 0; waited < bound_ms(ms); waited += 50, pause_ms(50)) {
 		if (world_commands(w).size() == count && count_children_of(pid) == 0 &&
-		    (call == SYS_poll || call == SYS_ppoll))
+		    state_of(pid) == 'S')
+			asleep++;
+		else
+			asleep = 0;
+		if (asleep == 2)
 			return true;
 	}
 	return false;
@@ -53,7 +58,7 @@ TEST_P(MenuTest, AStoppedNonBlockingTerminalShowsEverythingAfterItGoesOn)
 	EXPECT_NEXT(sample_menu());
 	send("\x13");
 	send("5\n");
-	ASSERT_TRUE(settled_in_poll(world, pty.pid, 3));
+	ASSERT_TRUE(settled(world, pty.pid, 3));
 	pty_drain(pty, 200);
 	EXPECT_EQ(pty_rest(pty), "");
 	send("\x11");

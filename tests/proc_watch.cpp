@@ -52,15 +52,17 @@ long long cpu_ticks_of(pid_t pid)
 	return utime + stime;
 }
 
-long syscall_of(pid_t pid)
+char state_of(pid_t pid)
 {
-	std::ifstream f("/proc/" + std::to_string(pid) + "/syscall");
-	std::string first;
+	std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+	std::string text;
+	size_t end;
 
-	// "running", or the number and its arguments.
-	if (!(f >> first) || first.empty() || first[0] < '0' || first[0] > '9')
-		return -1;
-	return strtol(first.c_str(), nullptr, 10);
+	// The name, in parentheses, may hold blanks; the state follows it.
+	if (!std::getline(f, text) || (end = text.rfind(')')) == std::string::npos ||
+	    end + 2 >= text.size())
+		return 0;
+	return text[end + 2];
 }
 
 int file_flags_of(pid_t pid, int fd)

@@ -44,9 +44,9 @@ ProcState child_state_of(pid_t parent, int ms = 5000);
 // pid has used, user and system; -1 when it cannot be read.
 long long cpu_ticks_of(pid_t pid);
 
-// The system call that process pid is blocked in, by number; -1 while it
-// runs or when it cannot be read.
-long syscall_of(pid_t pid);
+// The state letter of process pid ('R' running, 'S' asleep, ...); 0 when
+// it cannot be read.
+char state_of(pid_t pid);
 
 // The file status flags (O_NONBLOCK, ...) of descriptor fd of process pid;
 // -1 when they cannot be read.

@@ -50,50 +50,87 @@ static std::vector<std::string> entries(const std::string &dir)
 	return names;
 }
 
+// The first folder on the way to path that users other than its owner may
+// not pass through, or "" when there is none.
+static std::string closed_folder_above(const std::string &path)
+{
+	for (size_t slash = path.find('/', 1); slash != std::string::npos;
+	    slash = path.find('/', slash + 1)) {
+		std::string dir = path.substr(0, slash);
+		struct stat st;
+
+		if (stat(dir.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0)
+			return dir;
+	}
+	return "";
+}
+
 // A relative TARV_SIM_STATE is the start folder's file, although the menu
 // runs its commands from "/": the plain menu, on the world's state in that
-// folder, afterwards finds the level the demo set. A user other than root,
-// who may not write to "/", gets the same.
+// folder, afterwards finds the level the demo set.
+static void relative_state_lives_in_start_folder(bool as_root)
+{
+	World w;
+	ASSERT_TRUE(world_init(w));
+	std::vector<std::string> argv = { TARV_DEMO_BIN };
+	if (!as_root) {
+		ASSERT_EQ(chmod(w.dir.c_str(), 0755), 0);
+		ASSERT_EQ(chown(w.dir.c_str(), 65534, 65534), 0);
+		argv.insert(argv.begin(), { "/usr/bin/setpriv", "--reuid=65534",
+		    "--regid=65534", "--clear-groups" });
+		std::string closed = closed_folder_above(TARV_DEMO_BIN);
+		if (!closed.empty()) {
+			// The build lies behind a folder the user may not pass, as a
+			// checkout under /root does: in a mount namespace of the
+			// test's own, an open folder stands in its place, with the
+			// build at its own path inside.
+			std::string build(TARV_DEMO_BIN);
+			build.erase(build.rfind('/'));
+			std::string view = w.dir + "/build-view";
+			ASSERT_EQ(mkdir(view.c_str(), 0755), 0);
+			argv.insert(argv.begin(), { "/usr/bin/unshare", "--mount",
+			    "--propagation", "private", "/bin/sh", "-euc",
+			    "mount --bind \"$1\" \"$2\"; "
+			    "mount -t tmpfs -o mode=0755 tmpfs \"$3\"; "
+			    "mkdir -p \"$1\"; mount --bind \"$2\" \"$1\"; "
+			    "shift 3; exec \"$@\"", "sh", build, view, closed });
+		}
+	}
+	LaunchState launch;
+	launch.cwd = w.dir;
+	PtySession p;
+	ASSERT_TRUE(pty_start(p, argv, demo_env(w.dir, "state"), w.dir + "/stderr",
+	    launch));
+	EXPECT_TRUE(pty_next_is(p, sample_menu())) << pty_rest(p);
+	squelch(p, 350, "250");
+	pty_send(p, "0\n");
+	EXPECT_EQ(pty_wait_exit(p), 0);
+	// the level set was never saved with W
+	EXPECT_EQ(world_stderr(w), NOTE_UNSAVED);
+	pty_close(p);
+
+	PtySession menu;
+	ASSERT_TRUE(pty_start(menu, { TARV_MENU_SIM_BIN }, world_env(w),
+	    w.dir + "/stderr"));
+	EXPECT_TRUE(pty_next_is(menu, sample_menu())) << pty_rest(menu);
+	squelch(menu, 250, "");
+	pty_send(menu, "0\n");
+	EXPECT_EQ(pty_wait_exit(menu), 0);
+	pty_close(menu);
+	world_remove(w);
+}
+
 TEST(DemoTest, ARelativeStateFileLivesInTheStartFolder)
 {
-	for (bool as_root : { true, false }) {
-		SCOPED_TRACE(as_root ? "root" : "nobody");
-		if (!as_root && geteuid() != 0) {
-			// only root can start the demo as another user
-			continue;
-		}
-		World w;
-		ASSERT_TRUE(world_init(w));
-		std::vector<std::string> argv = { TARV_DEMO_BIN };
-		if (!as_root) {
-			ASSERT_EQ(chmod(w.dir.c_str(), 0755), 0);
-			ASSERT_EQ(chown(w.dir.c_str(), 65534, 65534), 0);
-			argv.insert(argv.begin(), { "/usr/bin/setpriv", "--reuid=65534",
-			    "--regid=65534", "--clear-groups" });
-		}
-		LaunchState launch;
-		launch.cwd = w.dir;
-		PtySession p;
-		ASSERT_TRUE(pty_start(p, argv, demo_env(w.dir, "state"), w.dir + "/stderr",
-		    launch));
-		EXPECT_TRUE(pty_next_is(p, sample_menu())) << pty_rest(p);
-		squelch(p, 350, "250");
-		pty_send(p, "0\n");
-		EXPECT_EQ(pty_wait_exit(p), 0);
-		// the level set was never saved with W
-		EXPECT_EQ(world_stderr(w), NOTE_UNSAVED);
-		pty_close(p);
+	relative_state_lives_in_start_folder(true);
+}
 
-		PtySession menu;
-		ASSERT_TRUE(pty_start(menu, { TARV_MENU_SIM_BIN }, world_env(w),
-		    w.dir + "/stderr"));
-		EXPECT_TRUE(pty_next_is(menu, sample_menu())) << pty_rest(menu);
-		squelch(menu, 250, "");
-		pty_send(menu, "0\n");
-		EXPECT_EQ(pty_wait_exit(menu), 0);
-		pty_close(menu);
-		world_remove(w);
-	}
+// A user other than root, who may not write to "/", gets the same.
+TEST(DemoTest, ARelativeStateFileLivesInTheStartFolderForAnotherUser)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "only root can start the demo as another user";
+	relative_state_lives_in_start_folder(false);
 }
 
 // Without TARV_SIM_STATE each demo has a state of its own: starting a

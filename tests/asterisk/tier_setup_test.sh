@@ -23,7 +23,7 @@ for round in first second; do
 		fail "$round configure passed without a tarball"
 	fi
 	for want in "no Asterisk tarball at $tarball." \
-		"https://downloads.asterisk.org/pub/telephony/asterisk/releases/" \
+		"Asterisk's own release downloads" \
 		"$work/$round/SHA256SUMS" "the build checks the tarball against that file"; do
 		joined | grep -qF -- "$want" || fail "$round configure does not say: $want"
 	done

@@ -128,4 +128,5 @@ void select_device(void)
 		return;
 	}
 	relay_cli_command(command);
+	note_device_changed();
 }

@@ -22,8 +22,11 @@ enum LineStatus prompt_line(const char *prompt, char *buf, int size)
 	return read_operator_line(buf, size);
 }
 
-// Set by a change to the driver's parameters, cleared by their save.
+// Set by a change to the driver's parameters, cleared by their save. W
+// saves only the device active then, so a change made before a device
+// change stays unsaved for all this run can tell.
 static int parameters_unsaved;
+static int unsaved_before_device_change;
 
 void note_parameters_changed(void)
 {
@@ -35,9 +38,20 @@ void note_parameters_saved(void)
 	parameters_unsaved = 0;
 }
 
-void leave_menu(void)
+void note_device_changed(void)
 {
 	if (parameters_unsaved)
+		unsaved_before_device_change = 1;
+	parameters_unsaved = 0;
+}
+
+void leave_menu(void)
+{
+	if (unsaved_before_device_change)
+		fputs("Note: the parameters changed in this run before a device "
+		    "change may not be saved (W saves only the active device)\n",
+		    stderr);
+	else if (parameters_unsaved)
 		fputs("Note: the parameters changed in this run were not saved (W)\n",
 		    stderr);
 	exit(EXIT_LEFT);

@@ -19,9 +19,14 @@ enum LineStatus prompt_line(const char *prompt, char *buf, int size);
 void note_parameters_changed(void);
 void note_parameters_saved(void);
 
+// A device change was sent: what was changed before it is not saved by a
+// later W, which saves the device active then.
+void note_device_changed(void);
+
 // Ends the program as the operator leaves it, with item 0 or at end of
 // input: status 0, after a note on standard error when parameters changed
-// since the last save, as they are lost at the server's next restart.
+// since the last save, or before a device change, as they are lost at the
+// server's next restart.
 [[noreturn]] void leave_menu(void);
 
 // Runs a line query and reads its reply: the first line that is not one of

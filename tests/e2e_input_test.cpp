@@ -138,8 +138,9 @@ TEST_P(MenuTest, NoPartOfABadLineIsSentOrTakenForTheNext)
 }
 
 // Leaving with 0 or at end of input after a level set or an auto-detection
-// that no W followed says so on standard error; nothing else changes. Every
-// display is cut by the line waiting after it.
+// that no W followed, or that a device change came after, says so on
+// standard error; nothing else changes. Every display is cut by the line
+// waiting after it.
 TEST_P(MenuTest, LeavingWithChangesNotSavedSaysSo)
 {
 	const std::string squelch_prompt =
@@ -182,6 +183,21 @@ TEST_P(MenuTest, LeavingWithChangesNotSavedSaysSo)
 		    "for none): Tx Voice Level setting not changed\n" + cut_pass(true),
 		    { CONFIG, ACTIVE, CONFIG, ACTIVE, "tarv tune menu-support f",
 		      "tarv tune menu-support fK", CONFIG, ACTIVE }, "" },
+		// W saves the device active then, not one changed away from.
+		{ "a set, a device change and W, then 0",
+		    "\n5\n\n250\n\n" "\n1\n\n2\n\n" "\nW\n\n" "\n0\n",
+		    cut_pass() + squelch_prompt + cut_pass() + cut_selection() +
+		    cut_pass() + cut_pass(),
+		    { CONFIG, ACTIVE, squelch, squelch + "250", CONFIG, ACTIVE, ACTIVE,
+		      LIST, "tarv active radio1", CONFIG, ACTIVE, save, CONFIG, ACTIVE },
+		    NOTE_UNSAVED_BEFORE_CHANGE },
+		{ "a set and W, then a device change",
+		    "\n5\n\n250\n\n" "\nW\n\n" "\n1\n\n2\n\n" "\n0\n",
+		    cut_pass() + squelch_prompt + cut_pass() + cut_pass() +
+		    cut_selection() + cut_pass(),
+		    { CONFIG, ACTIVE, squelch, squelch + "250", CONFIG, ACTIVE, save,
+		      CONFIG, ACTIVE, ACTIVE, LIST, "tarv active radio1", CONFIG, ACTIVE },
+		    "" },
 		{ "nothing changed", "\nP\n\n\n0\n", cut_pass() + cut_pass(),
 		    { CONFIG, ACTIVE, "tarv tune menu-support 2", CONFIG, ACTIVE }, "" },
 	};

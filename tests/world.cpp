@@ -497,6 +497,9 @@ std::string cut_pass(bool tone)
 
 const std::string NOTE_UNSAVED =
     "Note: the parameters changed in this run were not saved (W)\n";
+const std::string NOTE_UNSAVED_BEFORE_CHANGE = "Note: the parameters changed "
+    "in this run before a device change may not be saved (W saves only the "
+    "active device)\n";
 const std::string HINT_NO_DRIVER = "Hint: Asterisk has no tarv commands: the "
     "tarv channel driver is not loaded (check: asterisk -rx \"module show like "
     "tarv\")\n";

@@ -100,6 +100,7 @@ extern const std::string HINT_NOT_CONNECTED, HINT_NO_DRIVER;
 // What the menu says on standard error as the operator leaves with
 // parameters changed since the last W.
 extern const std::string NOTE_UNSAVED;
+extern const std::string NOTE_UNSAVED_BEFORE_CHANGE;
 std::string config_parse_error(const std::string &excerpt,
     const std::string &hint = "");
 

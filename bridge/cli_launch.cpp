@@ -4,6 +4,7 @@
 
 #include "cli_commands.h"
 #include "clock.h"
+#include "console_output.h"
 #include "escape.h"
 #include "sys_message.h"
 
@@ -184,7 +185,7 @@ static void let_cut_console_go(int next_follows)
 		char shown[EXCERPT_BUF_SIZE];
 
 		excerpt_reply(cut.command, (int)strlen(cut.command), shown);
-		fprintf(stderr, "Warning: \"%s\" is still running; the next command "
+		console_error("Warning: \"%s\" is still running; the next command "
 		    "may reach the server first\n", shown);
 	}
 	close_if_open(&cut.pidfd);

@@ -46,7 +46,7 @@ void report_wait_failure(const char *text, int fd)
 	int saved = errno;
 
 	if (fd >= FD_SETSIZE)
-		fprintf(stderr, "%s: descriptor %d is past the %d that select() "
+		console_error("%s: descriptor %d is past the %d that select() "
 		    "can watch (too many open descriptors)\n", text, fd, FD_SETSIZE);
 	else
 		sys_message(text);
@@ -191,7 +191,7 @@ int relay_cli_command(const char *command)
 		char shown[EXCERPT_BUF_SIZE];
 
 		excerpt_reply(command, (int)strlen(command), shown);
-		fprintf(stderr, "Error: Asterisk printed nothing for \"%s\"\n", shown);
+		console_error("Error: Asterisk printed nothing for \"%s\"\n", shown);
 	}
 	return close_and_return(fd, 0);
 }

@@ -1,13 +1,18 @@
-// The program's one writer of standard output: whole writes that wait for
-// a terminal that is not ready, and the end of the run when the screen fails.
+// The program's one writer of standard output and standard error: whole
+// writes that wait for a terminal that is not ready, and the end of the run
+// when the screen fails.
 #include "console_output.h"
 
+#include "cli_commands.h"
+#include "escape.h"
 #include "exit_status.h"
 #include "sys_message.h"
 
 #include <errno.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/uio.h>
@@ -28,29 +33,31 @@ int console_output_init(void)
 	exit(EXIT_DRIVER_FAILED);
 }
 
-// Sleeps until standard output takes bytes again. The descriptor's flags
-// are shared with the shell, so its non-blocking mode is left as found.
-static void wait_writable(void)
+// Sleeps until fd takes bytes again; -1 when poll fails. The descriptor's
+// flags are shared with the shell, so its non-blocking mode is left as found.
+static int wait_writable(int fd)
 {
-	struct pollfd p = { STDOUT_FILENO, POLLOUT, 0 };
+	struct pollfd p = { fd, POLLOUT, 0 };
 
 	// An error or hang-up shows in the next write, which says why.
-	if (poll(&p, 1, -1) == -1 && errno != EINTR)
-		output_failed();
+	return poll(&p, 1, -1) == -1 && errno != EINTR ? -1 : 0;
 }
 
-// Writes every byte of the parts, however the system splits the writes.
-static void write_all(struct iovec *iov, int count)
+// Writes every byte of the parts to fd, however the system splits the
+// writes; -1, with errno, for a failure other than a wait.
+static int write_all(int fd, struct iovec *iov, int count)
 {
 	while (count > 0) {
-		ssize_t n = writev(STDOUT_FILENO, iov, count);
+		ssize_t n = writev(fd, iov, count);
 		size_t done;
 
 		if (n == -1) {
-			if (errno == EAGAIN || errno == EWOULDBLOCK)
-				wait_writable();
-			else if (errno != EINTR)
-				output_failed();
+			if (errno == EAGAIN || errno == EWOULDBLOCK) {
+				if (wait_writable(fd) == -1)
+					return -1;
+			} else if (errno != EINTR) {
+				return -1;
+			}
 			continue;
 		}
 		// Drop the parts written whole, then what was written of the next.
@@ -61,16 +68,23 @@ static void write_all(struct iovec *iov, int count)
 			iov->iov_len -= done;
 		}
 		// Nothing taken, and no error: wait rather than spin.
-		if (n == 0 && count > 0)
-			wait_writable();
+		if (n == 0 && count > 0 && wait_writable(fd) == -1)
+			return -1;
 	}
+	return 0;
+}
+
+static void write_output(struct iovec *iov, int count)
+{
+	if (write_all(STDOUT_FILENO, iov, count) == -1)
+		output_failed();
 }
 
 void console_write(const char *bytes, size_t count)
 {
 	struct iovec iov = { const_cast<char *>(bytes), count };
 
-	write_all(&iov, 1);
+	write_output(&iov, 1);
 }
 
 void console_text(const char *text)
@@ -84,5 +98,31 @@ void console_line(const char *text)
 	struct iovec iov[2] = { { const_cast<char *>(text), strlen(text) },
 	    { const_cast<char *>("\n"), 1 } };
 
-	write_all(iov, 2);
+	write_output(iov, 2);
+}
+
+// The longest messages quote a command as sent, or an escaped excerpt of a
+// reply or command, and may end in a system error's description.
+enum { MESSAGE_SIZE = 1024 };
+static_assert(MESSAGE_SIZE >= CLI_TEXT_SIZE + 256 &&
+    MESSAGE_SIZE >= EXCERPT_BUF_SIZE + 256, "a message buffer holds the longest quoted text and its words");
+
+void console_error(const char *format, ...)
+{
+	char text[MESSAGE_SIZE];
+	int saved = errno, n;
+	va_list args;
+
+	va_start(args, format);
+	n = vsnprintf(text, sizeof(text), format, args);
+	va_end(args);
+	if (n > 0) {
+		size_t len = (size_t)n < sizeof(text) ? (size_t)n : sizeof(text) - 1;
+		struct iovec iov = { text, len };
+
+		if (write_all(STDERR_FILENO, &iov, 1) == -1) {
+			// nowhere left to tell it
+		}
+	}
+	errno = saved;
 }

@@ -1,5 +1,6 @@
-// Standard output, written only here: menu lines, prompts, messages and
-// relayed bytes all reach the screen whole, or the program ends.
+// Standard output and standard error, written only here: menu lines,
+// prompts and relayed bytes reach the screen whole, or the program ends;
+// messages reach it whole, or are given up when standard error fails.
 #ifndef TARV_BRIDGE_CONSOLE_OUTPUT_H
 #define TARV_BRIDGE_CONSOLE_OUTPUT_H
 
@@ -20,5 +21,12 @@ void console_text(const char *text);
 
 // The text and a line end, as puts writes it.
 void console_line(const char *text);
+
+// Formats a message as printf does and writes it whole to standard error,
+// waiting for a terminal that cannot take it yet, as standard output does.
+// Any other failure is ignored: there is nowhere left to tell it, and a
+// lost message must not end the run. errno is left as it was found.
+void console_error(const char *format, ...)
+    __attribute__((format(printf, 1, 2)));
 
 #endif

@@ -1,13 +1,15 @@
 // System-error messages that keep errno for the next message.
 #include "sys_message.h"
 
+#include "console_output.h"
+
 #include <errno.h>
-#include <stdio.h>
+#include <string.h>
 
 void sys_message(const char *text)
 {
 	int saved = errno;
 
-	perror(text);
+	console_error("%s: %s\n", text, strerror(saved));
 	errno = saved;
 }

@@ -3,9 +3,8 @@
 #define TARV_BRIDGE_SYS_MESSAGE_H
 
 // Writes "TEXT: DESCRIPTION\n" for the current errno to standard error, as
-// perror does, and restores errno: perror itself may change it (it fails
-// to reopen a write-only standard error), and a second message about the
-// same failure must name the same cause.
+// perror does but waiting for a stopped terminal, and restores errno: a
+// second message about the same failure must name the same cause.
 void sys_message(const char *text);
 
 #endif

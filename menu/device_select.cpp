@@ -22,7 +22,7 @@ static int query_device_list(char reply[REPLY_BUF_SIZE], int *count, int *cut)
 	if (*cut == REPLY_WHOLE && reply[*count - 1] == '\r')
 		reply[--*count] = '\0';
 	if (reply[0] == '\0' || classify_server_answer(reply) != ANSWER_OTHER) {
-		fputs("Error parsing Tarv device information\n", stderr);
+		console_error("Error parsing Tarv device information\n");
 		report_server_reply(reply, *count);
 		return -1;
 	}
@@ -39,12 +39,12 @@ static void take_names(char reply[REPLY_BUF_SIZE], int count, int cut,
 	int names = 1;
 
 	if ((int)len < count) {
-		fprintf(stderr, "Warning: the Tarv device list holds a NUL byte at "
+		console_error("Warning: the Tarv device list holds a NUL byte at "
 		    "character %d; the devices from there on are not shown\n",
 		    (int)len + 1);
 		cut = REPLY_CUT;
 	} else if (cut != REPLY_WHOLE) {
-		fprintf(stderr, "Warning: the Tarv device list was cut at %d "
+		console_error("Warning: the Tarv device list was cut at %d "
 		    "characters; the devices after it are not shown\n", REPLY_MAX);
 	}
 	if (cut == REPLY_CUT) {
@@ -59,7 +59,7 @@ static void take_names(char reply[REPLY_BUF_SIZE], int count, int cut,
 	for (const char *p = reply; (p = strchr(p, ',')) != NULL; p++)
 		names++;
 	if (names > DEVICE_TABLE_MAX)
-		fprintf(stderr, "Warning: the Tarv device list names %d devices; "
+		console_error("Warning: the Tarv device list names %d devices; "
 		    "only the first %d are shown\n", names, DEVICE_TABLE_MAX);
 	split_device_list(reply, table);
 }
@@ -123,8 +123,8 @@ void select_device(void)
 	}
 	// The name goes whole or not at all: a cut name could pick another.
 	if (format_active_command(command, table.names[number - 1]) == -1) {
-		fputs("Error: that Tarv device's name is too long for the remote "
-		    "console; Tarv device not changed\n", stderr);
+		console_error("Error: that Tarv device's name is too long for the "
+		    "remote console; Tarv device not changed\n");
 		return;
 	}
 	relay_cli_command(command);

@@ -25,7 +25,7 @@ static void query_config(struct DeviceConfig *config)
 	int count = query_reply_line(CLI_CONFIG_QUERY, reply, &cut);
 
 	if (parse_device_config(reply, config) == -1) {
-		fputs("Error parsing device parameters\n", stderr);
+		console_error("Error parsing device parameters\n");
 		report_server_reply(reply, count);
 		exit(EXIT_DRIVER_FAILED);
 	}

@@ -48,12 +48,12 @@ void note_device_changed(void)
 void leave_menu(void)
 {
 	if (unsaved_before_device_change)
-		fputs("Note: the parameters changed in this run before a device "
-		    "change may not be saved (W saves only the active device)\n",
-		    stderr);
+		console_error("Note: the parameters changed in this run before a "
+		    "device change may not be saved (W saves only the active "
+		    "device)\n");
 	else if (parameters_unsaved)
-		fputs("Note: the parameters changed in this run were not saved (W)\n",
-		    stderr);
+		console_error("Note: the parameters changed in this run were not "
+		    "saved (W)\n");
 	exit(EXIT_LEFT);
 }
 
@@ -69,7 +69,7 @@ static void pass_warning_on(int kind, const char *line, int count)
 	if (strcmp(excerpt, warned[kind]) == 0)
 		return;
 	memcpy(warned[kind], excerpt, sizeof(excerpt));
-	fprintf(stderr, "Asterisk warned: \"%s\"\n", excerpt);
+	console_error("Asterisk warned: \"%s\"\n", excerpt);
 }
 
 // Reads the line after the one that ended so, and how it stands against
@@ -127,7 +127,7 @@ int query_reply_line(enum CliCommand command, char reply[REPLY_BUF_SIZE],
 	}
 	close(fd);
 	if (count == 0) {
-		fprintf(stderr, "Error: Asterisk gave no reply to \"%s\"\n", text);
+		console_error("Error: Asterisk gave no reply to \"%s\"\n", text);
 		exit(EXIT_DRIVER_FAILED);
 	}
 	return count;
@@ -138,17 +138,17 @@ void report_server_reply(const char *reply, int count)
 	char excerpt[EXCERPT_BUF_SIZE];
 
 	excerpt_reply(reply, count, excerpt);
-	fprintf(stderr, "Asterisk replied: \"%s\"\n", excerpt);
+	console_error("Asterisk replied: \"%s\"\n", excerpt);
 	switch (classify_server_answer(reply)) {
 	case ANSWER_NOT_CONNECTED:
-		fputs("Hint: Asterisk is not running, or this user may not use its "
-		    "control socket: start Asterisk, or run this as root or as a "
-		    "member of the group that owns the socket\n", stderr);
+		console_error("Hint: Asterisk is not running, or this user may not "
+		    "use its control socket: start Asterisk, or run this as root "
+		    "or as a member of the group that owns the socket\n");
 		break;
 	case ANSWER_NO_COMMAND:
-		fputs("Hint: Asterisk has no tarv commands: the tarv channel driver "
-		    "is not loaded (check: asterisk -rx \"module show like tarv\")\n",
-		    stderr);
+		console_error("Hint: Asterisk has no tarv commands: the tarv channel "
+		    "driver is not loaded (check: asterisk -rx "
+		    "\"module show like tarv\")\n");
 		break;
 	case ANSWER_OTHER:
 		break;

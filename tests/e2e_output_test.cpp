@@ -1,7 +1,7 @@
 // A screen that cannot take output and input that cannot be read: a
-// non-blocking terminal stopped by ^S waits, a standard output that fails
-// ends the run before anything more is sent, a failed read is told, and a
-// prompt on a non-blocking terminal sleeps.
+// non-blocking terminal stopped by ^S waits, for messages too, a standard
+// output that fails ends the run before anything more is sent, a failed
+// read is told, and a prompt on a non-blocking terminal sleeps.
 #include "proc_watch.h"
 #include "timing.h"
 #include "world.h"
@@ -74,6 +74,35 @@ TEST_P(MenuTest, AStoppedNonBlockingTerminalShowsEverythingAfterItGoesOn)
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, SQUELCH,
 	    SQUELCH + "250", CONFIG, ACTIVE }));
 	EXPECT_EQ(world_stderr(world), NOTE_UNSAVED);
+}
+
+// Standard error is the same stopped terminal when the operator leaves
+// with a level set but not saved: the note waits for ^Q and then shows
+// whole, and the run still ends with 0.
+TEST_P(MenuTest, AMessageOnAStoppedNonBlockingTerminalShowsAfterItGoesOn)
+{
+	LaunchState launch;
+	launch.nonblocking = true;
+	launch.stderr_on_terminal = true;
+	ASSERT_NO_FATAL_FAILURE(start({}, launch));
+	EXPECT_NEXT(sample_menu());
+	send("5\n");
+	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n" + SQUELCH_PROMPT);
+	send("250\n");
+	EXPECT_NEXT("Rx squelch level of [radio1] set to 250\n");
+	EXPECT_NEXT(sample_menu());
+	send("\x13");
+	send("0\n");
+	ASSERT_TRUE(settled(world, pty.pid, 6));
+	pty_drain(pty, 200);
+	EXPECT_EQ(pty_rest(pty), "");
+	send("\x11");
+	EXPECT_NEXT(NOTE_UNSAVED);
+	EXPECT_EQ(exit_status(), 0);
+	EXPECT_EQ(pty_rest(pty), "");
+	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, SQUELCH,
+	    SQUELCH + "250", CONFIG, ACTIVE }));
+	EXPECT_EQ(world_stderr(world), "");
 }
 
 // A busy retry in place of the wait would burn a core here.

@@ -66,6 +66,8 @@ void launch_apply(const LaunchState &launch)
 		close(p[0]);
 		close(p[1]);
 	}
+	if (launch.stderr_on_terminal && dup2(STDIN_FILENO, STDERR_FILENO) == -1)
+		launch_fail("stderr on the terminal");
 	if (launch.nonblocking) {
 		int flags = fcntl(STDIN_FILENO, F_GETFL);
 

@@ -18,6 +18,9 @@ struct LaunchState {
 	// Standard input left non-blocking, as a crashed program may leave a
 	// terminal; on a terminal 0, 1 and 2 share the flag.
 	bool nonblocking = false;
+	// Standard error on the terminal too, as from a shell, in place of
+	// the file that pty_start gives it.
+	bool stderr_on_terminal = false;
 	// Standard output instead of the terminal or pipe: a file or device
 	// (appended to, or else truncated), or a pipe whose reader is gone.
 	std::string stdout_path;

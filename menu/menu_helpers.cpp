@@ -23,10 +23,11 @@ enum LineStatus prompt_line(const char *prompt, char *buf, int size)
 }
 
 // Set by a change to the driver's parameters, cleared by their save. W
-// saves only the device active then, so a change made before a device
-// change stays unsaved for all this run can tell.
+// saves only the device active then: one that follows a device change
+// leaves in doubt what was changed before it.
 static int parameters_unsaved;
-static int unsaved_before_device_change;
+static int device_changed_since;
+static int saved_after_device_change;
 
 void note_parameters_changed(void)
 {
@@ -35,25 +36,27 @@ void note_parameters_changed(void)
 
 void note_parameters_saved(void)
 {
+	if (parameters_unsaved && device_changed_since)
+		saved_after_device_change = 1;
 	parameters_unsaved = 0;
+	device_changed_since = 0;
 }
 
 void note_device_changed(void)
 {
 	if (parameters_unsaved)
-		unsaved_before_device_change = 1;
-	parameters_unsaved = 0;
+		device_changed_since = 1;
 }
 
 void leave_menu(void)
 {
-	if (unsaved_before_device_change)
+	if (parameters_unsaved)
+		console_error("Note: the parameters changed in this run were not "
+		    "saved (W)\n");
+	else if (saved_after_device_change)
 		console_error("Note: the parameters changed in this run before a "
 		    "device change may not be saved (W saves only the active "
 		    "device)\n");
-	else if (parameters_unsaved)
-		console_error("Note: the parameters changed in this run were not "
-		    "saved (W)\n");
 	exit(EXIT_LEFT);
 }
 

@@ -114,6 +114,8 @@ void console_error(const char *format, ...)
 	va_list args;
 
 	va_start(args, format);
+	// clang-tidy 14, run over many files at once, loses track of va_start.
+	// NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized)
 	n = vsnprintf(text, sizeof(text), format, args);
 	va_end(args);
 	if (n > 0) {

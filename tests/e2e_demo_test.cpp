@@ -88,12 +88,13 @@ static void relative_state_lives_in_start_folder(bool as_root)
 			build.erase(build.rfind('/'));
 			std::string view = w.dir + "/build-view";
 			ASSERT_EQ(mkdir(view.c_str(), 0755), 0);
-			argv.insert(argv.begin(), { "/usr/bin/unshare", "--mount",
-			    "--propagation", "private", "/bin/sh", "-euc",
-			    "mount --bind \"$1\" \"$2\"; "
+			const std::string script = "mount --bind \"$1\" \"$2\"; "
 			    "mount -t tmpfs -o mode=0755 tmpfs \"$3\"; "
 			    "mkdir -p \"$1\"; mount --bind \"$2\" \"$1\"; "
-			    "shift 3; exec \"$@\"", "sh", build, view, closed });
+			    "shift 3; exec \"$@\"";
+			argv.insert(argv.begin(), { "/usr/bin/unshare", "--mount",
+			    "--propagation", "private", "/bin/sh", "-euc", script, "sh",
+			    build, view, closed });
 		}
 	}
 	LaunchState launch;

@@ -8,9 +8,8 @@
 #include "../bridge/exit_status.h"
 #include "../bridge/operator_input.h"
 
-
-// Writes prompt (no line end), flushes it, and reads one whole line; it is
-// in buf, line feed included, when the status is LINE_READ.
+// Writes prompt (no line end), on the screen before the read, and reads one
+// whole line; it is in buf, line feed included, when the status is LINE_READ.
 enum LineStatus prompt_line(const char *prompt, char *buf, int size);
 
 // The driver's parameters were changed by a command just sent (a level

@@ -5,7 +5,7 @@
 #include "bridge/cli_launch.h"
 #include "bridge/cli_reply.h"
 #include "bench_helpers.h"
-#include "tests/pty_session.h"
+#include "bench_terminal.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -61,48 +61,91 @@ static pid_t fork_piped(const char *program, const char *const argv[], int *out)
 	return pid;
 }
 
-// The same floor with fork and exec in place of posix_spawn.
+// The floor of one command: the same server run the plainest way, with a
+// fork and an exec, /dev/null on its input and both outputs into the pipe,
+// read in bulk to its end; the reaper collects it, as it does the program's.
 static void forked_command(const char *program, const char *text)
 {
-	const char *argv[] = { "asterisk", "-rx", text, nullptr };
+	int fds[2], null_fd;
 	char buf[4096];
-	int fd;
-	pid_t pid = fork_piped(program, argv, &fd);
 
-	while (read(fd, buf, sizeof(buf)) > 0) {
-		// read and drop to the end, as the spawned floor does
+	if (pipe2(fds, O_CLOEXEC) == -1 ||
+	    (null_fd = open("/dev/null", O_RDWR | O_CLOEXEC)) == -1)
+		exit(1);
+	switch (fork()) {
+	case -1:
+		exit(1);
+	case 0:
+		dup2(null_fd, STDIN_FILENO);
+		dup2(fds[1], STDOUT_FILENO);
+		dup2(fds[1], STDERR_FILENO);
+		execl(program, "asterisk", "-rx", text, (char *)nullptr);
+		_exit(127);
+	default:
+		break;
 	}
-	close(fd);
-	waitpid(pid, nullptr, 0);
+	close(fds[1]);
+	close(null_fd);
+	while (read(fds[0], buf, sizeof(buf)) > 0) {
+		// read and drop to the end
+	}
+	close(fds[0]);
 }
 
+// The same with posix_spawn.
+static void spawned_command(const char *program, const char *text)
+{
+	pid_t pid;
+	int fd = spawn_command(program, text, &pid);
+
+	drain(fd);
+	close(fd);
+}
+
+// Seconds that n commands take one way.
+static double batch_s(int way, int n)
+{
+	double t0 = now_s();
+
+	for (int i = 0; i < n; i++) {
+		if (way == 0)
+			our_command("line");
+		else if (way == 1)
+			forked_command(TARV_BENCH_CHILD, "line");
+		else
+			spawned_command(TARV_BENCH_CHILD, "line");
+	}
+	return now_s() - t0;
+}
+
+// The three ways in batches, their order turning each round, so that a
+// machine that slows or speeds up weighs on each of them alike.
 static void command_overhead()
 {
-	const int n = 200;
-	std::vector<double> spawn_ratios, fork_ratios, ours_ms;
+	const int n = 100, rounds = 21;
+	std::vector<double> fork_ratios, spawn_ratios, ours_ms, fork_ms;
 
-	for (int r = 0; r < ROUNDS; r++) {
-		double t0 = now_s();
-		for (int i = 0; i < n; i++)
-			our_command("line");
-		double ours = now_s() - t0;
-		t0 = now_s();
-		for (int i = 0; i < n; i++)
-			bare_command(TARV_BENCH_CHILD, "line");
-		double spawned = now_s() - t0;
-		t0 = now_s();
-		for (int i = 0; i < n; i++)
-			forked_command(TARV_BENCH_CHILD, "line");
-		double forked = now_s() - t0;
-		spawn_ratios.push_back(ours / spawned);
-		fork_ratios.push_back(ours / forked);
-		ours_ms.push_back(ours * 1e3 / n);
+	fflush(stdout);
+	for (int r = 0; r < rounds; r++) {
+		double t[3];
+
+		for (int k = 0; k < 3; k++) {
+			int way = (r + k) % 3;
+
+			t[way] = batch_s(way, n);
+		}
+		fork_ratios.push_back(t[0] / t[1]);
+		spawn_ratios.push_back(t[0] / t[2]);
+		ours_ms.push_back(t[0] * 1e3 / n);
+		fork_ms.push_back(t[1] * 1e3 / n);
 	}
-	printf("1. command overhead: %.3f x the fork floor, %.3f x the posix_spawn floor\n"
-	    "   (goal <= 1.10); run_cli_command + read to end of file, %.3f ms a command,\n"
-	    "   vs fork or posix_spawn + blocking read + wait; trivial child,\n"
-	    "   %d rounds of %d commands\n", median(fork_ratios), median(spawn_ratios),
-	    median(ours_ms), ROUNDS, n);
+	printf("1. command overhead: %.3f x a bare fork and exec of the same server\n"
+	    "   (goal <= 1.03), %.3f x posix_spawn; run_cli_command + read to end of\n"
+	    "   file, %.3f ms a command, vs fork + exec + bulk read, %.3f ms; each\n"
+	    "   child collected by the program's reaper;\n"
+	    "   trivial child, median of %d interleaved rounds of %d commands\n",
+	    median(fork_ratios), median(spawn_ratios), median(ours_ms),
+	    median(fork_ms), rounds, n);
 }
 
 static std::vector<std::string> sim_env()
@@ -120,20 +163,20 @@ static void menu_pass()
 	const std::string prompt = "\nPlease enter your selection now: ";
 	const int n = 30;
 	std::vector<double> ratios, pass_ms;
-	PtySession s;
+	BenchTerminal s;
 
 	for (const auto &e : sim_env())
 		putenv(strdup(e.c_str()));
-	if (!pty_start(s, { TARV_MENU_SIM_BIN }, sim_env(), "/dev/null") ||
-	    !pty_expect(s, prompt)) {
+	if (!terminal_start(s, { TARV_MENU_SIM_BIN }, sim_env()) ||
+	    !terminal_expect(s, prompt)) {
 		printf("2. menu pass: could not start the menu\n");
 		return;
 	}
 	for (int r = 0; r < ROUNDS; r++) {
 		double t0 = now_s();
 		for (int i = 0; i < n; i++) {
-			pty_send(s, "P\n");
-			pty_expect(s, prompt);
+			terminal_send(s, "P\n");
+			terminal_expect(s, prompt);
 		}
 		double ours = now_s() - t0;
 		t0 = now_s();
@@ -145,12 +188,9 @@ static void menu_pass()
 		double floor = now_s() - t0;
 		ratios.push_back(ours / floor);
 		pass_ms.push_back(ours * 1e3 / n);
-		s.screen.clear();
-		s.cursor = 0;
 	}
-	pty_send(s, "0\n");
-	pty_wait_exit(s);
-	pty_close(s);
+	terminal_send(s, "0\n");
+	terminal_finish(s);
 	printf("2. menu pass: %.3f x the floor (goal <= 1.10), %.2f ms a pass\n"
 	    "   choice P and its relay, configuration query, relay of the active device and\n"
 	    "   the menu through a terminal vs the same three simulator runs started bare,\n"
@@ -314,21 +354,20 @@ static void peak_memory()
 		{ "9\n", nullptr }, { "p\n", nullptr }, { "t\n", nullptr },
 		{ "w\n", nullptr }, { "?\n", nullptr },
 	};
-	PtySession s;
+	BenchTerminal s;
 
-	if (!pty_start(s, { TARV_MENU_SIM_BIN }, sim_env(), "/dev/null") ||
-	    !pty_expect(s, prompt))
+	if (!terminal_start(s, { TARV_MENU_SIM_BIN }, sim_env()) ||
+	    !terminal_expect(s, prompt))
 		return;
 	for (const auto &step : session) {
-		pty_send(s, step[0]);
-		pty_expect(s, step[1] ? step[1] : prompt);
+		terminal_send(s, step[0]);
+		terminal_expect(s, step[1] ? step[1] : prompt);
 	}
 	long hwm = proc_kb(s.pid, "status", "VmHWM:");
 	long anon = proc_kb(s.pid, "smaps_rollup", "Anonymous:");
 	long file = proc_kb(s.pid, "smaps_rollup", "Rss:") - anon;
-	pty_send(s, "0\n");
-	pty_wait_exit(s);
-	pty_close(s);
+	terminal_send(s, "0\n");
+	terminal_finish(s);
 	printf("4. peak resident memory over a full session: %ld KiB (goal < 2048 KiB)\n"
 	    "   at the end: %ld KiB anonymous (stack, stdio buffers, data), %ld KiB mapped\n"
 	    "   from files (the program and the C library, shared with other processes)\n",

@@ -102,50 +102,55 @@ static void spawned_command(const char *program, const char *text)
 	close(fd);
 }
 
-// Seconds that n commands take one way.
-static double batch_s(int way, int n)
+// Seconds that one command takes one way.
+static double command_s(int way)
 {
 	double t0 = now_s();
 
-	for (int i = 0; i < n; i++) {
-		if (way == 0)
-			our_command("line");
-		else if (way == 1)
-			forked_command(TARV_BENCH_CHILD, "line");
-		else
-			spawned_command(TARV_BENCH_CHILD, "line");
-	}
+	if (way == 0)
+		our_command("line");
+	else if (way == 1)
+		forked_command(TARV_BENCH_CHILD, "line");
+	else
+		spawned_command(TARV_BENCH_CHILD, "line");
 	return now_s() - t0;
 }
 
-// The three ways in batches, their order turning each round, so that a
-// machine that slows or speeds up weighs on each of them alike.
+// The three ways one command each in turn, the order turning at every
+// turn, so that whatever else the machine does weighs on them alike; each
+// way's figure is the median of its commands. The same ratio in each tenth
+// of the run, lowest and highest, shows how much the machine moved it.
 static void command_overhead()
 {
-	const int n = 100, rounds = 21;
-	std::vector<double> fork_ratios, spawn_ratios, ours_ms, fork_ms;
+	const int n = 3000, parts = 10;
+	std::vector<double> t[3];
+	double low = 0, high = 0;
 
 	fflush(stdout);
-	for (int r = 0; r < rounds; r++) {
-		double t[3];
-
+	for (int i = 0; i < n; i++)
 		for (int k = 0; k < 3; k++) {
-			int way = (r + k) % 3;
+			int way = (i + k) % 3;
 
-			t[way] = batch_s(way, n);
+			t[way].push_back(command_s(way));
 		}
-		fork_ratios.push_back(t[0] / t[1]);
-		spawn_ratios.push_back(t[0] / t[2]);
-		ours_ms.push_back(t[0] * 1e3 / n);
-		fork_ms.push_back(t[1] * 1e3 / n);
+	for (int p = 0; p < parts; p++) {
+		auto part = [&](int way) {
+			return median(std::vector<double>(t[way].begin() + p * n / parts,
+			    t[way].begin() + (p + 1) * n / parts));
+		};
+		double r = part(0) / part(1);
+
+		low = p == 0 || r < low ? r : low;
+		high = p == 0 || r > high ? r : high;
 	}
+	double ours = median(t[0]), forked = median(t[1]), spawned = median(t[2]);
 	printf("1. command overhead: %.3f x a bare fork and exec of the same server\n"
-	    "   (goal <= 1.03), %.3f x posix_spawn; run_cli_command + read to end of\n"
-	    "   file, %.3f ms a command, vs fork + exec + bulk read, %.3f ms; each\n"
-	    "   child collected by the program's reaper;\n"
-	    "   trivial child, median of %d interleaved rounds of %d commands\n",
-	    median(fork_ratios), median(spawn_ratios), median(ours_ms),
-	    median(fork_ms), rounds, n);
+	    "   (goal <= 1.03; %.3f to %.3f in the tenths of the run), %.3f x\n"
+	    "   posix_spawn; run_cli_command + read to end of file, %.1f us a\n"
+	    "   command, vs fork + exec + bulk read, %.1f us; each child collected\n"
+	    "   by the program's reaper; trivial child, medians of %d commands each\n"
+	    "   way, the ways interleaved\n", ours / forked, low, high,
+	    ours / spawned, ours * 1e6, forked * 1e6, n);
 }
 
 static std::vector<std::string> sim_env()
@@ -383,10 +388,12 @@ int main()
 	printf("tarv-tune-menu benchmark on %s %s, %ld cores\n\n", u.sysname,
 	    u.release, cores);
 	fflush(stdout);
-	// The launcher's children are reaped as in the program; the other
-	// figures wait for their own children and need the default.
+	// The launcher's children are reaped and prepared for as in the
+	// program; the other figures wait for their own children and need the
+	// default.
 	if (install_child_reaper() == -1)
 		return 1;
+	prepare_children();
 	command_overhead();
 	signal(SIGCHLD, SIG_DFL);
 	fflush(stdout);

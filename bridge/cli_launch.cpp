@@ -54,44 +54,59 @@ static void report_exec_failure(int err_fd)
 	errno = saved;
 }
 
-// Closes every descriptor above 2 but keep: what the menu inherited or
-// holds must not reach the server.
-static void close_inherited(int keep)
+// Marks every descriptor above 2 close-on-exec: what the menu inherited
+// must not reach the server, and all it opens itself is so already. They
+// are marked, not closed: a wrapper, a tracer or a library loaded before
+// main may own one, and a menu started holding many still tells that its
+// pipe is past what select() watches.
+static void mark_inherited_cloexec(void)
 {
-	unsigned int k = (unsigned int)keep;
-
-	if (keep < 3 ? close_range(3, ~0U, 0) == 0 :
-	    (k == 3 || close_range(3, k - 1, 0) == 0) &&
-	    close_range(k + 1, ~0U, 0) == 0)
+	if (close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
 		return;
-	// A kernel without close_range: one close per possible descriptor.
+	// A kernel without it: one request per possible descriptor, once.
 	for (long fd = 3, max = sysconf(_SC_OPEN_MAX); fd < max; fd++)
-		if (fd != keep)
-			close((int)fd);
+		fcntl((int)fd, F_SETFD, FD_CLOEXEC);
 }
 
-// The child's side of a command: never returns. It starts clean whatever
-// the menu inherited: in "/", SIGPIPE and SIGXFSZ at their defaults (the
-// menu ignores both), no signal blocked, and only 0, 1 and 2 open.
-static void run_child(int read_end, int write_end, int null_fd,
-    const char *command)
-{
-	// Close-on-exec, so the server still inherits only 0, 1 and 2.
-	int err_fd = fcntl(fileno(stderr), F_DUPFD_CLOEXEC, 3);
-	sigset_t none;
+// Set at start-up when the menu runs with signals blocked, as whoever
+// started it left them: each child then unblocks them, since the console
+// must start with none blocked. The menu never changes its mask itself.
+static int mask_to_clear;
 
-	// The console dies of SIGPIPE once its reader is gone; ignored, it would
-	// hold its server slot and the server's handler for ever. SIGXFSZ too
-	// is the server's own affair.
-	signal(SIGPIPE, SIG_DFL);
-	signal(SIGXFSZ, SIG_DFL);
-	sigemptyset(&none);
-	sigprocmask(SIG_SETMASK, &none, NULL);
-	// A folder the user cannot read makes the console warn before its answer.
+void prepare_children(void)
+{
+	sigset_t mask;
+	int saved = errno;
+
+	mark_inherited_cloexec();
+	// A folder the user cannot read makes the console warn before its
+	// answer; the menu itself opens no file by a relative name.
 	if (chdir("/") == -1) {
 		// the console copes with any folder; this only spares its warning
 	}
-	close(read_end);
+	if (sigprocmask(SIG_BLOCK, NULL, &mask) == 0)
+		mask_to_clear = !sigisemptyset(&mask);
+	errno = saved;
+}
+
+// The child's side of a command: its three descriptors and the server's
+// image; never returns. What is the same for every child was done once by
+// prepare_children, and SIGPIPE and SIGXFSZ, caught by the menu, are back
+// at their defaults in the new image.
+static void run_child(int write_end, int null_fd, const char *command)
+{
+	// The copy of standard error, for the one message after a failed exec,
+	// is taken here, not once for the run: held by the menu, it would be a
+	// fourth descriptor at every prompt, where the menu holds only 0, 1 and
+	// 2, and one call in the child costs next to nothing beside the exec.
+	int err_fd = fcntl(fileno(stderr), F_DUPFD_CLOEXEC, 3);
+
+	if (mask_to_clear) {
+		sigset_t none;
+
+		sigemptyset(&none);
+		sigprocmask(SIG_SETMASK, &none, NULL);
+	}
 	if (move_fd(null_fd, fileno(stdin)) == -1) {
 		sys_message("Error: cannot dup2() stdin");
 		_exit(0);
@@ -104,7 +119,6 @@ static void run_child(int read_end, int write_end, int null_fd,
 		sys_message("Error: cannot dup2() stderr");
 		_exit(0);
 	}
-	close_inherited(err_fd);
 	execl(tarv_server_path, "asterisk", "-rx", command, (char *)NULL);
 	report_exec_failure(err_fd);
 	// _exit, not exit: exit would flush our copy of the parent's stdout
@@ -256,7 +270,7 @@ int start_cli_command(const char *command, pid_t *child)
 		close_keep_errno(null_fd);
 		return -1;
 	case 0:
-		run_child(fds[0], fds[1], null_fd, command);
+		run_child(fds[1], null_fd, command);
 		break;
 	default:
 		break;

@@ -36,6 +36,13 @@ void await_lingering_child(void);
 // of ours ever takes a standard descriptor's number; -1 on failure.
 int claim_standard_fds(void);
 
+// Does once, before the first command, what every child would do alike:
+// marks the descriptors inherited above 2 close-on-exec, moves the program
+// to "/", and notes whether a child must unblock signals. Call it after
+// install_child_reaper, which unblocks SIGCHLD, so that the mask it notes
+// is the one every child gets; nothing of it can end the program.
+void prepare_children(void);
+
 // SIGCHLD handler: collects every child that has ended.
 void reap_children(int signo);
 

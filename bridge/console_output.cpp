@@ -18,11 +18,27 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+// Caught rather than ignored: exec puts a caught signal back at its
+// default, so no child has to, while an ignored one stays ignored.
+static void let_write_fail(int signo)
+{
+	(void)signo;
+}
+
 int console_output_init(void)
 {
-	// Unignored, a reader that is gone or a file at its size limit would
-	// kill the program at its next write, with no word of why.
-	if (signal(SIGPIPE, SIG_IGN) == SIG_ERR || signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+	struct sigaction sa;
+
+	// Left at their defaults, a reader that is gone or a file at its size
+	// limit would kill the program at its next write, with no word of why.
+	// Caught, the write still fails with EPIPE or EFBIG and is told. With
+	// SA_RESTART, as for SIGCHLD, one sent from outside cuts no read short;
+	// the waits in poll() and select() see EINTR and wait again.
+	memset(&sa, 0, sizeof(sa));
+	sa.sa_handler = let_write_fail;
+	sigemptyset(&sa.sa_mask);
+	sa.sa_flags = SA_RESTART;
+	if (sigaction(SIGPIPE, &sa, NULL) == -1 || sigaction(SIGXFSZ, &sa, NULL) == -1)
 		return -1;
 	return 0;
 }

@@ -6,8 +6,9 @@
 
 #include <stddef.h>
 
-// Ignores SIGPIPE and SIGXFSZ, so that a screen that fails is told and
-// never kills the program; -1 on failure. Children reset both.
+// Catches SIGPIPE and SIGXFSZ with a handler that does nothing, so that a
+// screen that fails is told and never kills the program, while every
+// child's new image has both at their defaults; -1 on failure.
 int console_output_init(void);
 
 // Writes count bytes to standard output at once, nothing held back. A

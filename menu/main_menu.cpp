@@ -159,6 +159,7 @@ void run_main_menu(void)
 		sys_message("Error: cannot install the child handler");
 		exit(EXIT_DRIVER_FAILED);
 	}
+	prepare_children();
 	// A command cut short just before the end still reaches the server
 	// before the program is gone.
 	atexit(await_lingering_child);

@@ -10,17 +10,21 @@
 #include <termios.h>
 #include <unistd.h>
 
+// The strings as exec takes them, ended by a null pointer.
+static std::vector<char *> exec_vector(const std::vector<std::string> &strings)
+{
+	std::vector<char *> v(strings.size() + 1, nullptr);
+
+	for (size_t i = 0; i < strings.size(); i++)
+		v[i] = const_cast<char *>(strings[i].c_str());
+	return v;
+}
+
 bool terminal_start(BenchTerminal &t, const std::vector<std::string> &argv,
     const std::vector<std::string> &env)
 {
-	std::vector<char *> av, ev;
+	std::vector<char *> av = exec_vector(argv), ev = exec_vector(env);
 
-	for (const auto &a : argv)
-		av.push_back(const_cast<char *>(a.c_str()));
-	av.push_back(nullptr);
-	for (const auto &e : env)
-		ev.push_back(const_cast<char *>(e.c_str()));
-	ev.push_back(nullptr);
 	switch (t.pid = forkpty(&t.master, nullptr, nullptr, nullptr)) {
 	case -1:
 		return false;

@@ -2,8 +2,10 @@
 // outlive their pipe, end of input at every prompt, odd bytes and big output,
 // output that never pauses, descriptors across passes, a failed start.
 #include "proc_watch.h"
+#include "timing.h"
 #include "world.h"
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -65,6 +67,42 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 	    "still running; the next command may reach the server first\n";
 	EXPECT_EQ(world_stderr(world), still_running + still_running + still_running +
 	    NOTE_UNSAVED);
+}
+
+// The menu stopped (^Z) while it waits for a cut console, past the wait's
+// second, and the console ending meanwhile: once the menu runs again it
+// looks at the console before it warns, and has nothing to say.
+TEST_F(SimTest, AConsoleThatEndedWhileTheMenuWasStoppedIsNotCalledRunning)
+{
+	world.faults = "tarv tune menu-support 2=silent";
+	world.extra_env.push_back("TARV_SIM_LIFETIME=3");
+	start();
+	EXPECT_NEXT(sample_menu());
+	send("P\n\n");
+	// That wait is the menu's one poll(); its relays and reads select().
+	int waited = 0;
+	while (wchan_of(pty.pid) != "do_sys_poll" && waited < bound_ms(5000)) {
+		usleep(2000);
+		waited += 2;
+	}
+	ASSERT_EQ(wchan_of(pty.pid), "do_sys_poll");
+	ASSERT_EQ(kill(pty.pid, SIGSTOP), 0);
+	int64_t stopped = mono_ms();
+	for (waited = 0; state_of(pty.pid) != 'T' && waited < 5000; waited += 10)
+		usleep(10000);
+	ASSERT_EQ(state_of(pty.pid), 'T');
+	// The console ends at its lifetime, and the second passes.
+	for (waited = 0; count_live_children_of(pty.pid) > 0 &&
+	    waited < bound_ms(10000); waited += 10)
+		usleep(10000);
+	ASSERT_EQ(count_live_children_of(pty.pid), 0);
+	while (mono_ms() - stopped < 1500)
+		usleep(10000);
+	ASSERT_EQ(world_stderr(world), "") << "the menu stopped after its wait";
+	ASSERT_EQ(kill(pty.pid, SIGCONT), 0);
+	EXPECT_NEXT(sample_menu());
+	leave();
+	EXPECT_EQ(world_stderr(world), "");
 }
 
 // After the dialog's message the menu's next read ends the program with 0;

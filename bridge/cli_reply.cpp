@@ -95,7 +95,7 @@ static int line_went_on(int fd, enum LineEnd *end)
 	// A CR before the line feed is part of the line end.
 	if (c == '\r' && read_one(fd, &next) == 1 && next == '\n') {
 		*end = LINE_END_FEED;
-		return REPLY_WHOLE;
+		return REPLY_WHOLE_AT_CR_LF;
 	}
 	return c == ',' ? REPLY_CUT_AT_COMMA : REPLY_CUT;
 }

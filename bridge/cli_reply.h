@@ -11,14 +11,16 @@ enum {
 enum ReplyCut {
 	REPLY_WHOLE = 0,	// it ended within REPLY_MAX characters
 	REPLY_CUT = 1,		// it went on: its last comma-separated field is cut
-	REPLY_CUT_AT_COMMA = 2	// it went on after a comma: every field is whole
+	REPLY_CUT_AT_COMMA = 2,	// it went on after a comma: every field is whole
+	REPLY_WHOLE_AT_CR_LF = 3	// a CR LF came just past REPLY_MAX: whole, and
+				// that CR, its line end's, is already taken
 };
 
 // Reads one line (without its line feed) into buf; returns 0 to 255, the
 // characters stored, or -1 when a wait or a read failed before the line
 // ended (errno says why). 0 also means end of output or an empty line.
 // When cut is not NULL it is set to a ReplyCut; a line of 255 characters
-// that ends in CR LF is whole.
+// that ends in CR LF is whole, REPLY_WHOLE_AT_CR_LF.
 int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], int *cut = nullptr);
 
 // How a line that read_console_line read ended.

@@ -2,6 +2,8 @@
 #ifndef TARV_BRIDGE_CLI_REPLY_H
 #define TARV_BRIDGE_CLI_REPLY_H
 
+#include "console_warning.h"
+
 enum {
 	REPLY_MAX = 255,		// characters of one reply line
 	REPLY_BUF_SIZE = REPLY_MAX + 1
@@ -38,9 +40,17 @@ int read_console_line(int fd, char buf[REPLY_BUF_SIZE], int *cut,
 // select() can watch, or else the system's description of errno.
 void report_wait_failure(const char *text, int fd);
 
+// What a relay showed of its command, for a caller that judges the answer.
+struct RelaySeen {
+	int silent;		// it ended without a byte: it never got through
+	int cut;		// a line on standard input cut the showing short
+	struct ConsoleScan scan;	// its start-up warnings, and how its answer begins
+};
+
 // Runs the command and copies its output to stdout until it ends or a line
 // arrives on standard input; 0 then, -1 if it failed to start or a wait
 // failed. Output that ends without a byte is reported on standard error.
-int relay_cli_command(const char *command);
+// When seen is not NULL it tells, on a result of 0, what was shown.
+int relay_cli_command(const char *command, struct RelaySeen *seen = nullptr);
 
 #endif

@@ -105,7 +105,7 @@ void select_device(void)
 {
 	char reply[REPLY_BUF_SIZE], command[CLI_TEXT_SIZE];
 	struct DeviceTable table;
-	int number, count, cut;
+	int number, count, cut, refused;
 
 	console_line("");
 	if (relay_cli_command(cli_command_text(CLI_ACTIVE_DEVICE)) != 0)
@@ -130,6 +130,6 @@ void select_device(void)
 		    "remote console; Tarv device not changed\n");
 		return;
 	}
-	relay_cli_command(command);
-	note_device_changed();
+	if (relay_to_driver(command, &refused) == 0 && !refused)
+		note_device_changed();
 }

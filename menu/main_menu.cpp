@@ -69,18 +69,22 @@ static void show_menu(const struct DeviceConfig *config, int tone)
 	console_line("0) Exit Menu");
 }
 
-// Relays one item's command; the program cannot go on without it.
-static void relay_or_die(enum CliCommand command)
+// Relays one item's command; the program cannot go on without it. True
+// when the command did not get through (relay_to_driver).
+static int relay_or_die(enum CliCommand command)
 {
-	if (relay_cli_command(cli_command_text(command)) != 0)
+	int refused;
+
+	if (relay_to_driver(cli_command_text(command), &refused) != 0)
 		exit(EXIT_DRIVER_FAILED);
+	return refused;
 }
 
 // An auto-detection: the driver stores the level it found.
 static void detect(enum CliCommand command)
 {
-	relay_or_die(command);
-	note_parameters_changed();
+	if (!relay_or_die(command))
+		note_parameters_changed();
 }
 
 // Carries out one judged choice other than '0'.
@@ -132,8 +136,9 @@ static void act_on_choice(int choice, const struct DeviceConfig *config,
 		break;
 	}
 	case 'W':
-		relay_or_die(CLI_WRITE_PARAMS);
-		note_parameters_saved();
+		// A W that never reached the driver saved nothing.
+		if (!relay_or_die(CLI_WRITE_PARAMS))
+			note_parameters_saved();
 		break;
 	default:
 		console_line("Invalid Entry, try again");

@@ -12,6 +12,12 @@
 // whole line; it is in buf, line feed included, when the status is LINE_READ.
 enum LineStatus prompt_line(const char *prompt, char *buf, int size);
 
+// Relays command as relay_cli_command does; refused is set, on a result of
+// 0, when the command did not get through: it printed nothing, or its answer
+// is one of the remote console's own complaints. A showing cut short before
+// its answer is not refused: its console lingers until it has sent it.
+int relay_to_driver(const char *command, int *refused);
+
 // The driver's parameters were changed by a command just sent (a level
 // set, an auto-detection), or saved by W. A device change or a tone keyed
 // changes none.

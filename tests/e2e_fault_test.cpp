@@ -290,7 +290,7 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 		    "Error: Asterisk printed nothing for \"tarv tune menu-support 2\"\n" },
 		{ "tarv tune menu-support e250=none", "1", "5\n", "(0-999, or C/R for none): ",
 		    "250\n", "Error: Asterisk printed nothing for "
-		    "\"tarv tune menu-support e250\"\n" + NOTE_UNSAVED },
+		    "\"tarv tune menu-support e250\"\n" },
 		{ "tarv tune menu-support 2=silent", "3", "P\n\n", "", "",
 		    "Warning: \"tarv tune menu-support 2\" is still running; the next "
 		    "command may reach the server first\n" },
@@ -309,6 +309,62 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 		EXPECT_TRUE(pty_expect(pty, sample_menu())) << pty_rest(pty);
 		leave();
 		EXPECT_EQ(world_stderr(world), c.error);
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
+}
+
+// The note tells what reached the driver: a W that printed nothing, or
+// whose answer is a console's complaint, saved nothing; a level set, an
+// auto-detection or a device change refused so changed nothing.
+TEST_F(SimTest, TheNoteCountsOnlyWhatTheDriverAnswered)
+{
+	const std::string squelch = "tarv tune menu-support e", save = "tarv tune menu-support j";
+	const std::string unable = "reply:" + unable_to_connect(world);
+	const std::string menu = sample_menu();
+	struct Step {
+		const char *typed;
+		std::string shows;
+	};
+	const std::vector<Step> set = { { "5\n", "(0-999, or C/R for none): " },
+		{ "250\n", menu } };
+	std::vector<Step> set_and_save = set;
+	set_and_save.push_back({ "W\n", menu });
+	std::vector<Step> set_change_save = set;
+	set_change_save.insert(set_change_save.end(), { { "1\n", "selection now: " },
+	    { "2\n", menu }, { "W\n", menu } });
+	const struct Case {
+		std::string fault;
+		std::vector<Step> steps;
+		std::string err;
+	} cases[] = {
+		{ save + "=none", set_and_save, "Error: Asterisk printed nothing for "
+		    "\"tarv tune menu-support j\"\n" + NOTE_UNSAVED },
+		{ save + "=" + unable, set_and_save, NOTE_UNSAVED },
+		{ save + "=reply:" + no_such_command(save), set_and_save, NOTE_UNSAVED },
+		// the complaint after a start-up warning of the console
+		{ save + "=raw:Unable to open specified master config file 'x', using "
+		    "built-in defaults\n" + unable_to_connect(world) + "\n",
+		    set_and_save, NOTE_UNSAVED },
+		{ squelch + "250=" + unable, set, "" },
+		{ squelch + "250=reply:" + no_such_command(squelch + "250"), set, "" },
+		{ "tarv tune menu-support a=" + unable, { { "2\n", menu } }, "" },
+		{ "tarv active radio1=reply:" + no_such_command("tarv active radio1"),
+		    set_change_save, "" },
+		// as the driver answers them
+		{ "", set_and_save, "" },
+		{ "", set_change_save, NOTE_UNSAVED_BEFORE_CHANGE },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.fault + " " + std::to_string(c.steps.size()));
+		world.faults = c.fault;
+		start();
+		EXPECT_NEXT(menu);
+		for (const Step &step : c.steps) {
+			send(step.typed);
+			ASSERT_TRUE(pty_expect(pty, step.shows)) << pty_rest(pty);
+		}
+		leave();
+		EXPECT_EQ(world_stderr(world), c.err);
 		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }

@@ -69,6 +69,8 @@ TEST_F(SimTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
 	const Case cases[] = {
 		{ "reply:1,1,0 extra", -1, true, true, "" },
 		{ "reply: 1, 0,3", -1, true, false, "" },
+		// the first line is the answer, whatever follows it
+		{ "raw:1,0,0\nzzz\n", -1, true, false, "" },
 		{ "reply:0,-7,+2", -1, false, true, "" },
 		{ "reply:1,0", 255, false, false, config_parse_error("1,0") },
 		{ "reply:1 ,0,0", 255, false, false, config_parse_error("1 ,0,0") },

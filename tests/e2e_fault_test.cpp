@@ -320,7 +320,7 @@ TEST_F(SimTest, TheNoteCountsOnlyWhatTheDriverAnswered)
 {
 	const std::string squelch = "tarv tune menu-support e", save = "tarv tune menu-support j";
 	const std::string unable = "reply:" + unable_to_connect(world);
-	const std::string menu = sample_menu();
+	const std::string &menu = sample_menu();
 	struct Step {
 		const char *typed;
 		std::string shows;

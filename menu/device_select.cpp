@@ -105,7 +105,8 @@ void select_device(void)
 {
 	char reply[REPLY_BUF_SIZE], command[CLI_TEXT_SIZE];
 	struct DeviceTable table;
-	int number, count, cut, refused;
+	enum DriverHeard heard;
+	int number, count, cut;
 
 	console_line("");
 	if (relay_cli_command(cli_command_text(CLI_ACTIVE_DEVICE)) != 0)
@@ -130,6 +131,6 @@ void select_device(void)
 		    "remote console; Tarv device not changed\n");
 		return;
 	}
-	if (relay_to_driver(command, &refused) == 0 && !refused)
+	if (relay_to_driver(command, &heard) == 0 && heard == DRIVER_HEARD)
 		note_device_changed();
 }

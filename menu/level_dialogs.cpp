@@ -79,10 +79,11 @@ static int read_level(const struct LevelDialog *d)
 static int send_level(enum CliCommand command, int level)
 {
 	char text[LEVEL_COMMAND_SIZE];
-	int result, refused;
+	enum DriverHeard heard;
+	int result;
 
 	format_level_command(text, command, level);
-	if ((result = relay_to_driver(text, &refused)) == 0 && !refused)
+	if ((result = relay_to_driver(text, &heard)) == 0 && heard == DRIVER_HEARD)
 		note_parameters_changed();
 	return result;
 }

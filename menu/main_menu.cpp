@@ -69,21 +69,22 @@ static void show_menu(const struct DeviceConfig *config, int tone)
 	console_line("0) Exit Menu");
 }
 
-// Relays one item's command; the program cannot go on without it. True
-// when the command did not get through (relay_to_driver).
-static int relay_or_die(enum CliCommand command)
+// Relays one item's command; the program cannot go on without it.
+static enum DriverHeard relay_or_die(enum CliCommand command)
 {
-	int refused;
+	enum DriverHeard heard;
 
-	if (relay_to_driver(cli_command_text(command), &refused) != 0)
+	if (relay_to_driver(cli_command_text(command), &heard) != 0)
 		exit(EXIT_DRIVER_FAILED);
-	return refused;
+	return heard;
 }
 
-// An auto-detection: the driver stores the level it found.
+// An auto-detection: the driver stores the level it found. One that printed
+// nothing may run on in the server, as the console gives up after a minute
+// of silence; only a console's complaint says it never got there.
 static void detect(enum CliCommand command)
 {
-	if (!relay_or_die(command))
+	if (relay_or_die(command) != DRIVER_COMPLAINED)
 		note_parameters_changed();
 }
 
@@ -137,7 +138,7 @@ static void act_on_choice(int choice, const struct DeviceConfig *config,
 	}
 	case 'W':
 		// A W that never reached the driver saved nothing.
-		if (!relay_or_die(CLI_WRITE_PARAMS))
+		if (relay_or_die(CLI_WRITE_PARAMS) == DRIVER_HEARD)
 			note_parameters_saved();
 		break;
 	default:

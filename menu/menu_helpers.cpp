@@ -22,21 +22,22 @@ enum LineStatus prompt_line(const char *prompt, char *buf, int size)
 	return read_operator_line(buf, size);
 }
 
-int relay_to_driver(const char *command, int *refused)
+int relay_to_driver(const char *command, enum DriverHeard *heard)
 {
 	char answer[CONSOLE_WARNING_START_MAX + 1];
 	struct RelaySeen seen;
 	int result = relay_cli_command(command, &seen);
 
-	*refused = 0;
+	*heard = DRIVER_HEARD;
 	if (result != 0)
 		return result;
 	if (seen.silent) {
-		*refused = 1;
+		*heard = DRIVER_SILENT;
 	} else if (seen.scan.answered) {
 		memcpy(answer, seen.scan.line, (size_t)seen.scan.len);
 		answer[seen.scan.len] = '\0';
-		*refused = classify_server_answer(answer) != ANSWER_OTHER;
+		if (classify_server_answer(answer) != ANSWER_OTHER)
+			*heard = DRIVER_COMPLAINED;
 	}
 	return 0;
 }

@@ -314,8 +314,9 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 }
 
 // The note tells what reached the driver: a W that printed nothing, or
-// whose answer is a console's complaint, saved nothing; a level set, an
-// auto-detection or a device change refused so changed nothing.
+// whose answer is a console's complaint, saved nothing; a level set or a
+// device change refused so changed nothing, and an auto-detection whose
+// console complained.
 TEST_F(SimTest, TheNoteCountsOnlyWhatTheDriverAnswered)
 {
 	const std::string squelch = "tarv tune menu-support e", save = "tarv tune menu-support j";
@@ -348,6 +349,10 @@ TEST_F(SimTest, TheNoteCountsOnlyWhatTheDriverAnswered)
 		{ squelch + "250=" + unable, set, "" },
 		{ squelch + "250=reply:" + no_such_command(squelch + "250"), set, "" },
 		{ "tarv tune menu-support a=" + unable, { { "2\n", menu } }, "" },
+		// a detection may run on after its console gave up in silence
+		{ "tarv tune menu-support a=none", { { "2\n", menu } },
+		    "Error: Asterisk printed nothing for \"tarv tune menu-support a\"\n" +
+		    NOTE_UNSAVED },
 		{ "tarv active radio1=reply:" + no_such_command("tarv active radio1"),
 		    set_change_save, "" },
 		// as the driver answers them

@@ -161,7 +161,6 @@ int relay_cli_command(const char *command, struct RelaySeen *seen)
 	if (seen == NULL)
 		seen = &mine;
 	seen->silent = 0;
-	seen->cut = 0;
 	console_scan_init(&seen->scan);
 	for (;;) {
 		int w = wait_readable(STDIN_FILENO, fd, &ready);
@@ -176,7 +175,6 @@ int relay_cli_command(const char *command, struct RelaySeen *seen)
 		if (FD_ISSET(STDIN_FILENO, &ready)) {
 			read_cutting_line(discard, sizeof(discard));
 			linger_child(child, command, fd, &seen->scan);
-			seen->cut = 1;
 			return 0;
 		}
 		if (!FD_ISSET(fd, &ready))

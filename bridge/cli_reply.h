@@ -42,8 +42,7 @@ void report_wait_failure(const char *text, int fd);
 
 // What a relay showed of its command, for a caller that judges the answer.
 struct RelaySeen {
-	int silent;		// it ended without a byte: it never got through
-	int cut;		// a line on standard input cut the showing short
+	int silent;		// it ended without a byte, as standard error was told
 	struct ConsoleScan scan;	// its start-up warnings, and how its answer begins
 };
 

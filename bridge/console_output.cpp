@@ -6,7 +6,6 @@
 #include "cli_commands.h"
 #include "escape.h"
 #include "exit_status.h"
-#include "sys_message.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -27,9 +26,11 @@ int console_output_init(void)
 	return 0;
 }
 
+// Told with console_error itself, as sys_message would tell it: the
+// system-error messages are built on this file, never the other way round.
 [[noreturn]] static void output_failed(void)
 {
-	sys_message("Error: cannot write to standard output");
+	console_error("Error: cannot write to standard output: %s\n", strerror(errno));
 	exit(EXIT_DRIVER_FAILED);
 }
 

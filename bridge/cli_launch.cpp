@@ -5,6 +5,7 @@
 #include "cli_commands.h"
 #include "clock.h"
 #include "console_output.h"
+#include "console_warning.h"
 #include "escape.h"
 #include "sys_message.h"
 

@@ -6,6 +6,7 @@
 #include "../bridge/cli_reply.h"
 #include "../bridge/console_output.h"
 #include "../bridge/escape.h"
+#include "../bridge/operator_input.h"
 #include "judge.h"
 
 #include <stdio.h>

@@ -2,8 +2,6 @@
 #ifndef TARV_MENU_JUDGE_H
 #define TARV_MENU_JUDGE_H
 
-#include "../bridge/escape.h"
-
 // The active device's configuration, in reply order.
 struct DeviceConfig {
 	int rx_tuning_applies;	// items 2, 4, 5 and 9

@@ -5,6 +5,7 @@
 #include "../bridge/cli_commands.h"
 #include "../bridge/cli_reply.h"
 #include "../bridge/console_output.h"
+#include "../bridge/operator_input.h"
 #include "judge.h"
 
 #include <stdio.h>

@@ -6,6 +6,8 @@
 #include "../bridge/cli_launch.h"
 #include "../bridge/cli_reply.h"
 #include "../bridge/console_output.h"
+#include "../bridge/exit_status.h"
+#include "../bridge/operator_input.h"
 #include "../bridge/sys_message.h"
 #include "judge.h"
 

@@ -5,6 +5,8 @@
 #include "../bridge/cli_launch.h"
 #include "../bridge/console_output.h"
 #include "../bridge/console_warning.h"
+#include "../bridge/escape.h"
+#include "../bridge/exit_status.h"
 #include "../bridge/sys_message.h"
 #include "judge.h"
 

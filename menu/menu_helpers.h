@@ -5,7 +5,6 @@
 
 #include "../bridge/cli_commands.h"
 #include "../bridge/cli_reply.h"
-#include "../bridge/exit_status.h"
 #include "../bridge/operator_input.h"
 
 // Writes prompt (no line end), on the screen before the read, and reads one

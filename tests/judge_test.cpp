@@ -2,6 +2,8 @@
 // device lists and device numbers, each as a table of cases.
 #include "menu/judge.h"
 
+#include "bridge/escape.h"
+
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <string>

@@ -50,11 +50,6 @@ static const struct LevelDialog tx_ctcss = {
 	"Entry Error, Tx CTCSS Modulation Level setting not changed",
 };
 
-// No entry at all: end of input, even after the start of a line that was
-// never ended, or a read failure. It gives no value, like an empty line,
-// but nobody is there who could want the tone keyed.
-enum { LEVEL_NO_INPUT = -100 };
-
 // Prompts and judges one entry: a level, LEVEL_NO_VALUE, LEVEL_ENTRY_ERROR
 // or LEVEL_NO_INPUT.
 static int read_level(const struct LevelDialog *d)

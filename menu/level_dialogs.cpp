@@ -16,7 +16,7 @@ enum { ENTRY_BUF_SIZE = 100, ENTRY_READ_LIMIT = 99 };
 // only in looping around the level display.
 struct LevelDialog {
 	enum CliCommand command;	// alone shows the level; with one appended, sets it
-	enum CliCommand set_tone;	// the same, keying the tone; CLI_NONE: no tone
+	enum CliCommand tone_command;	// the same, keying the tone; CLI_NONE: no tone
 	const char *prompt;
 	const char *unchanged;
 	const char *entry_error;
@@ -89,7 +89,7 @@ static int send_level(enum CliCommand command, int level)
 // but never at end of input.
 static void run_level_dialog(const struct LevelDialog *d, int tone)
 {
-	int keyed = tone && d->set_tone != CLI_NONE;
+	int keyed = tone && d->tone_command != CLI_NONE;
 	int level;
 
 	if (relay_cli_command(cli_command_text(d->command)) != 0)
@@ -98,11 +98,11 @@ static void run_level_dialog(const struct LevelDialog *d, int tone)
 	if (level == LEVEL_NO_VALUE || level == LEVEL_NO_INPUT) {
 		console_line(d->unchanged);
 		if (keyed && level == LEVEL_NO_VALUE)
-			relay_cli_command(cli_command_text(d->set_tone));
+			relay_cli_command(cli_command_text(d->tone_command));
 	} else if (level == LEVEL_ENTRY_ERROR) {
 		console_line(d->entry_error);
 	} else {
-		send_level(keyed ? d->set_tone : d->command, level);
+		send_level(keyed ? d->tone_command : d->command, level);
 	}
 }
 

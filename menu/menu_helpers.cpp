@@ -139,7 +139,8 @@ int query_reply_line(enum CliCommand command, char reply[REPLY_BUF_SIZE],
 		pass_warning_on(kind, reply, count);
 		if ((count = next_count) >= 0) {
 			memcpy(reply, next, (size_t)count + 1);
-			*cut = next_cut;
+			if (cut != NULL)
+				*cut = next_cut;
 		}
 	}
 	if (count == -1) {

@@ -31,7 +31,7 @@ int console_output_init(void)
 [[noreturn]] static void output_failed(void)
 {
 	console_error("Error: cannot write to standard output: %s\n", strerror(errno));
-	exit(EXIT_DRIVER_FAILED);
+	exit(EXIT_SCREEN_FAILED);
 }
 
 // Sleeps until fd takes bytes again; -1 when poll fails. The descriptor's

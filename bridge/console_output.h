@@ -13,7 +13,7 @@ int console_output_init(void);
 // Writes count bytes to standard output at once, nothing held back. A
 // terminal that cannot take them yet (EAGAIN, a non-blocking terminal
 // stopped by ^S) is waited for. Any other failure is reported on standard
-// error and ends the program with EXIT_DRIVER_FAILED.
+// error and ends the program with EXIT_SCREEN_FAILED.
 void console_write(const char *bytes, size_t count);
 
 // The text as it is, as fputs writes it; a prompt.

@@ -156,15 +156,15 @@ void run_main_menu(void)
 
 	if (claim_standard_fds() == -1) {
 		sys_message("Error: cannot open /dev/null");
-		exit(EXIT_DRIVER_FAILED);
+		exit(EXIT_START_FAILED);
 	}
 	if (console_output_init() == -1) {
 		sys_message("Error: cannot ignore SIGPIPE and SIGXFSZ");
-		exit(EXIT_DRIVER_FAILED);
+		exit(EXIT_START_FAILED);
 	}
 	if (install_child_reaper() == -1) {
 		sys_message("Error: cannot install the child handler");
-		exit(EXIT_DRIVER_FAILED);
+		exit(EXIT_START_FAILED);
 	}
 	// A command cut short just before the end still reaches the server
 	// before the program is gone.

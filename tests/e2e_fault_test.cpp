@@ -2,6 +2,7 @@
 // outlive their pipe, end of input at every prompt, odd bytes and big output,
 // output that never pauses, descriptors across passes, a failed start.
 #include "proc_watch.h"
+#include "texts.h"
 #include "world.h"
 
 #include <sys/resource.h>
@@ -9,7 +10,6 @@
 
 #include <string>
 #include <vector>
-
 
 // A cut relay whose child lives two seconds: the next command waits for it
 // one, says so, and its end is a SIGCHLD during whatever the menu waits in
@@ -43,8 +43,8 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 
 	leave_child_running();
 	send("5\n");
-	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n"
-	    "Enter new Squelch setting (0-999, or C/R for none): ");
+	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n" +
+	    SQUELCH_PROMPT);
 	sleep(2);	// ... while a level prompt reads
 	send("250\n");
 	EXPECT_NEXT("Rx squelch level of [radio1] set to 250\n");
@@ -52,7 +52,7 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 
 	leave_child_running();
 	send("1\n");
-	ASSERT_TRUE(pty_expect(pty, "Enter make your selection now: "));
+	ASSERT_TRUE(pty_expect(pty, DEVICE_PROMPT));
 	sleep(2);	// ... while the device selection reads
 	send("3\n");
 	EXPECT_NEXT("Active Tarv device changed to [radio2]\n");
@@ -72,21 +72,16 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 TEST_F(SimTest, EndOfInputAtEveryLevelPromptIsNoValue)
 {
 	using Commands = std::vector<std::string>;
-	const std::string config = "tarv tune menu-support 0", active = "tarv active";
 	struct Case {
-		const char *item, *prompt, *unchanged;
+		const char *item;
+		std::string prompt, unchanged;
 		Commands shown;
 	} const cases[] = {
-		{ "3\n", "Enter new value (0-999, or CR for none): ",
-		    "Rx voice setting not changed\n",
-		    { "tarv tune menu-support b", "tarv tune menu-support c" } },
-		{ "5\n", "Enter new Squelch setting (0-999, or C/R for none): ",
-		    "Rx Squelch Level setting not changed\n", { "tarv tune menu-support e" } },
-		{ "6\n", "Enter new Tx Voice Level setting (0-999, or C/R for none): ",
-		    "Tx Voice Level setting not changed\n", { "tarv tune menu-support f" } },
-		{ "8\n", "Enter new Tx CTCSS Modulation Level setting (0-999, or C/R for none): ",
-		    "Tx CTCSS Modulation Level setting not changed\n",
-		    { "tarv tune menu-support h" } },
+		{ "3\n", RX_VOICE_PROMPT, RX_VOICE_NOT_CHANGED + "\n",
+		    { LEVEL_DISPLAY, RX_VOICE } },
+		{ "5\n", SQUELCH_PROMPT, SQUELCH_NOT_CHANGED + "\n", { SQUELCH } },
+		{ "6\n", TX_VOICE_PROMPT, TX_VOICE_NOT_CHANGED + "\n", { TX_VOICE } },
+		{ "8\n", TX_CTCSS_PROMPT, TX_CTCSS_NOT_CHANGED + "\n", { TX_CTCSS } },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.item);
@@ -103,9 +98,9 @@ TEST_F(SimTest, EndOfInputAtEveryLevelPromptIsNoValue)
 		EXPECT_TRUE(pty_next_is(p, c.unchanged + sample_menu())) << pty_rest(p);
 		EXPECT_EQ(pty_wait_exit(p), 0);
 		EXPECT_EQ(pty_rest(p), "");
-		Commands expected = { config, active };
+		Commands expected = { CONFIG, ACTIVE };
 		expected.insert(expected.end(), c.shown.begin(), c.shown.end());
-		expected.insert(expected.end(), { config, active });
+		expected.insert(expected.end(), { CONFIG, ACTIVE });
 		EXPECT_EQ(world_commands(w), expected);
 		pty_close(p);
 		world_remove(w);
@@ -158,7 +153,7 @@ TEST_F(SimTest, NoPassLeavesADescriptorBehind)
 		{ "5\n", "for none): " }, { "\n", nullptr }, { "t\n", nullptr },
 		{ "6\n", "for none): " }, { "\n", nullptr }, { "w\n", nullptr },
 	};
-	const std::string prompt = "\nPlease enter your selection now: ";
+	const std::string prompt = "\n" + MENU_PROMPT;
 
 	world.display_updates = 1;
 	start();
@@ -282,7 +277,7 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedEscaped)
 	const std::string name = "esc\x1b[2Jape";
 
 	world_set_names(world, { name, "radio1" });
-	world.faults = "tarv active " + name + "=none";
+	world.faults = ACTIVE + " " + name + "=none";
 	start();
 	EXPECT_NEXT(menu_screen(name, true, true, false));
 	send("1\n");
@@ -304,16 +299,16 @@ TEST_F(SimTest, AtTheLeastDescriptorLimitCutShowingsWorkAsPlainItems)
 	send("3\n");
 	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
 	send("\n");
-	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n"
-	    "Enter new value (0-999, or CR for none): "));
+	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n" +
+	    RX_VOICE_PROMPT));
 	send("\n");
-	EXPECT_NEXT("Rx voice setting not changed\n");
+	EXPECT_NEXT(RX_VOICE_NOT_CHANGED + "\n");
 	EXPECT_NEXT(sample_menu());
 	send("W\n\n");
 	EXPECT_NEXT(sample_menu());
 	send("5\n");
-	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n"
-	    "Enter new Squelch setting (0-999, or C/R for none): ");
+	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n" +
+	    SQUELCH_PROMPT);
 	send("250\n");
 	EXPECT_NEXT("Rx squelch level of [radio1] set to 250\n");
 	EXPECT_NEXT(sample_menu());
@@ -325,12 +320,11 @@ TEST_F(SimTest, AtTheLeastDescriptorLimitCutShowingsWorkAsPlainItems)
 	leave();
 	// the squelch was set after the W
 	EXPECT_EQ(world_stderr(world), NOTE_UNSAVED);
-	const std::string config = "tarv tune menu-support 0", active = "tarv active";
-	EXPECT_EQ(world_commands(world), (std::vector<std::string>{ config, active,
-	    "tarv tune menu-support b", "tarv tune menu-support c", config, active,
-	    "tarv tune menu-support j", config, active,
-	    "tarv tune menu-support e", "tarv tune menu-support e250", config, active,
-	    active, "tarv tune menu-support 1", "tarv active radio2", config, active }));
+	EXPECT_EQ(world_commands(world), (std::vector<std::string>{ CONFIG, ACTIVE,
+	    LEVEL_DISPLAY, RX_VOICE, CONFIG, ACTIVE,
+	    WRITE_PARAMS, CONFIG, ACTIVE,
+	    SQUELCH, SQUELCH + "250", CONFIG, ACTIVE,
+	    ACTIVE, LIST, ACTIVE + " radio2", CONFIG, ACTIVE }));
 }
 
 // Started holding descriptors 3 to 1030, the menu gets a pipe that select()

@@ -1,6 +1,7 @@
 // The installed program itself, with the simulator placed at its fixed
 // server path in a private mount namespace.
 #include "proc_watch.h"
+#include "texts.h"
 #include "world.h"
 
 #include <stdlib.h>
@@ -45,8 +46,7 @@ TEST_F(SimTest, TheReleaseBinaryRunsTheServerAtItsFixedPath)
 	ASSERT_TRUE(pty_expect(pty, sample_menu()));
 	leave();
 	EXPECT_EQ(world_commands(world), (std::vector<std::string>{
-	    "tarv tune menu-support 0", "tarv active", "tarv tune menu-support 2",
-	    "tarv tune menu-support 0", "tarv active" }));
+	    CONFIG, ACTIVE, PRINT_PARAMS, CONFIG, ACTIVE }));
 	EXPECT_EQ(world_stderr(world), "");
 }
 

@@ -1,5 +1,6 @@
 // The simulator's misbehaviour through a terminal: replies no driver gives
 // on its own, silent and endless commands, odd device lists.
+#include "texts.h"
 #include "world.h"
 
 #include <algorithm>
@@ -8,10 +9,6 @@
 #include <vector>
 
 using Commands = std::vector<std::string>;
-
-static const std::string CONFIG = "tarv tune menu-support 0";
-static const std::string ACTIVE = "tarv active";
-static const std::string LIST = "tarv tune menu-support 1";
 
 TEST_F(SimTest, EnterCutsARelayShortAndIsConsumed)
 {
@@ -40,7 +37,7 @@ TEST_F(SimTest, AVeryLongLineTypedWhileOutputStreamsIsSwallowedWhole)
 	EXPECT_EQ(pty_rest(pty), "");
 	leave();
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
-	    "tarv tune menu-support 2", CONFIG, ACTIVE }));
+	    PRINT_PARAMS, CONFIG, ACTIVE }));
 }
 
 TEST_F(SimTest, OutputWithoutALineFeedIsCopiedUnchanged)
@@ -107,7 +104,6 @@ TEST_F(SimTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
 	}
 }
 
-
 TEST_F(SimTest, AnEmptyNameIsListedAndSentQuoted)
 {
 	world.faults = LIST + "=reply:a,,b";
@@ -131,7 +127,7 @@ TEST_F(SimTest, ALongNameIsSentWholeOrRefused)
 	struct Case {
 		std::string name, sent, answer, error;
 	} const cases[] = {
-		{ std::string(200, 'n'), "tarv active " + std::string(200, 'n'),
+		{ std::string(200, 'n'), ACTIVE + " " + std::string(200, 'n'),
 		    "Tarv device [" + std::string(200, 'n') + "] not found\n", "" },
 		{ std::string(250, '"'), "", "", "Error: that Tarv device's name is "
 		    "too long for the remote console; Tarv device not changed\n" },
@@ -243,12 +239,12 @@ TEST_F(SimTest, DeviceListsKeepEveryWholeNameAndTellWhatIsLeftOut)
 		send("1\n");
 		EXPECT_NEXT(selection_screen("radio1", c.listed));
 		send(c.pick + "\n");
-		EXPECT_NEXT((c.sent.empty() ? std::string("Tarv device not changed\n") :
+		EXPECT_NEXT((c.sent.empty() ? DEVICE_NOT_CHANGED + "\n" :
 		    "Tarv device [" + c.sent + "] not found\n") + sample_menu());
 		leave();
 		Commands want = { CONFIG, ACTIVE, ACTIVE, LIST };
 		if (!c.sent.empty())
-			want.push_back("tarv active " + c.sent);
+			want.push_back(ACTIVE + " " + c.sent);
 		want.insert(want.end(), { CONFIG, ACTIVE });
 		EXPECT_EQ(world_commands(world), want);
 		EXPECT_EQ(world_stderr(world), c.error);
@@ -329,10 +325,10 @@ TEST_F(SimTest, AQueryReadsPastTheConsolesStartUpWarnings)
 	send("1\n");
 	EXPECT_NEXT(selection_screen("radio1", { "Radio3", "radio1", "radio2" }));
 	send("0\n");
-	EXPECT_NEXT("Tarv device not changed\n");
+	EXPECT_NEXT(DEVICE_NOT_CHANGED + "\n");
 	EXPECT_NEXT(sample_menu());
 	send("x\n");
-	EXPECT_NEXT("Invalid Entry, try again\n");
+	EXPECT_NEXT(INVALID_CHOICE + "\n");
 	EXPECT_NEXT(sample_menu());
 	leave();
 	EXPECT_EQ(world_stderr(world),

@@ -1,4 +1,5 @@
 // One full session, every menu item once, under valgrind's memcheck.
+#include "texts.h"
 #include "timing.h"
 #include "world.h"
 
@@ -16,7 +17,7 @@ TEST_F(SimTest, EveryItemOnceUnderMemcheckHasNoErrorsAndNoLeaks)
 	const struct {
 		const char *line, *then;
 	} steps[] = {
-		{ "1\n", "Enter make your selection now: " }, { "2\n", nullptr },
+		{ "1\n", DEVICE_PROMPT.c_str() }, { "2\n", nullptr },
 		{ "3\n", "or CR for none): " }, { "\n", nullptr },
 		{ "4\n", nullptr }, { "5\n", "for none): " }, { "123\n", nullptr },
 		{ "6\n", "for none): " }, { "x\n", nullptr }, { "8\n", "for none): " },
@@ -35,8 +36,8 @@ TEST_F(SimTest, EveryItemOnceUnderMemcheckHasNoErrorsAndNoLeaks)
 		SCOPED_TRACE(s.line);
 		send(s.line);
 		// "2\n" at the device prompt selects radio1 again, so the menu stays.
-		ASSERT_TRUE(pty_expect(pty, s.then ? s.then :
-		    "\nPlease enter your selection now: ", 60000));
+		ASSERT_TRUE(pty_expect(pty, s.then ? s.then : "\n" + MENU_PROMPT,
+		    60000));
 	}
 	send("0\n");
 	EXPECT_EQ(exit_status(60000), 0) << read_file(log);

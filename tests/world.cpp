@@ -481,28 +481,16 @@ std::string menu_screen(const std::string &active, bool rx, bool ctcss,
 	    (tone ? "Enabled" : "Disabled") + ")\n";
 	s += "W) Write (Save) Current Parameter Values\n";
 	s += "0) Exit Menu\n";
-	s += "\nPlease enter your selection now: ";
+	s += "\n" + MENU_PROMPT;
 	return s;
 }
 
-const std::string HINT_NOT_CONNECTED = "Hint: Asterisk is not running, or "
-    "this user may not use its control socket: start Asterisk, or run this as "
-    "root or as a member of the group that owns the socket\n";
 std::string cut_pass(bool tone)
 {
 	const std::string menu = menu_screen("radio1", true, true, tone);
 
 	return "\n" + menu.substr(std::string("\nActive Tarv device is [radio1]\n").size());
 }
-
-const std::string NOTE_UNSAVED =
-    "Note: the parameters changed in this run were not saved (W)\n";
-const std::string NOTE_UNSAVED_BEFORE_CHANGE = "Note: the parameters changed "
-    "in this run before a device change may not be saved (W saves only the "
-    "active device)\n";
-const std::string HINT_NO_DRIVER = "Hint: Asterisk has no tarv commands: the "
-    "tarv channel driver is not loaded (check: asterisk -rx \"module show like "
-    "tarv\")\n";
 
 std::string config_parse_error(const std::string &excerpt, const std::string &hint)
 {
@@ -532,7 +520,7 @@ std::string selection_screen(const std::string &active,
 	    "Please select from the following Tarv devices:\n";
 	for (size_t i = 0; i < names.size(); i++)
 		s += std::to_string(i + 1) + ") Device [" + names[i] + "]\n";
-	return s + "0) Exit Selection\nEnter make your selection now: ";
+	return s + "0) Exit Selection\n" + DEVICE_PROMPT;
 }
 
 const std::string &sample_menu()

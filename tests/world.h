@@ -6,6 +6,7 @@
 
 #include "asterisk/asterisk_server.h"
 #include "pty_session.h"
+#include "texts.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -93,14 +94,7 @@ std::string read_file(const std::string &path);
 std::string menu_screen(const std::string &active, bool rx, bool ctcss,
     bool tone);
 
-// The hints the menu gives on standard error after the console's own
-// complaints, and what it writes for an unusable configuration reply.
-extern const std::string HINT_NOT_CONNECTED, HINT_NO_DRIVER;
-
-// What the menu says on standard error as the operator leaves with
-// parameters changed since the last W.
-extern const std::string NOTE_UNSAVED;
-extern const std::string NOTE_UNSAVED_BEFORE_CHANGE;
+// What the menu writes for an unusable configuration reply.
 std::string config_parse_error(const std::string &excerpt,
     const std::string &hint = "");
 

@@ -1,6 +1,7 @@
 // The menu as operators run it against a real Asterisk: not root, from a
 // folder they cannot read, without the console's configuration, and with
 // every console slot of the server taken.
+#include "../texts.h"
 #include "../world.h"
 
 #include <signal.h>
@@ -13,11 +14,6 @@
 #include <vector>
 
 using Commands = std::vector<std::string>;
-
-static const std::string CONFIG = "tarv tune menu-support 0";
-static const std::string ACTIVE = "tarv active";
-static const std::string NO_CONFIG = "Unable to open specified master config "
-    "file '" TARV_ASTERISK_PREFIX "/etc/asterisk/asterisk.conf', using built-in defaults";
 
 static void sleep_ms(int ms)
 {
@@ -99,7 +95,7 @@ TEST_F(OperatorTest, AnOperatorWhoCannotReadTheConsolesConfigurationGetsTheMenu)
 	leave();
 	EXPECT_EQ(world_stderr(world), warned);
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
-	    "tarv tune menu-support 2", CONFIG, ACTIVE }));
+	    PRINT_PARAMS, CONFIG, ACTIVE }));
 }
 
 // With all 128 console slots held, a level set never reaches the server:
@@ -113,8 +109,8 @@ TEST_F(OperatorTest, ALevelSetThatFindsNoConsoleSlotIsNamed)
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("5\n");
-	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n"
-	    "Enter new Squelch setting (0-999, or C/R for none): ");
+	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n" +
+	    SQUELCH_PROMPT);
 	ASSERT_TRUE(asterisk_hold_consoles(held, 128, why)) << why;
 	send("250\n");
 	EXPECT_EQ(exit_status(), 255);
@@ -125,9 +121,9 @@ TEST_F(OperatorTest, ALevelSetThatFindsNoConsoleSlotIsNamed)
 	    "Error: Asterisk gave no reply to \"tarv tune menu-support 0\"\n");
 	// The held consoles' own displays are in the record too.
 	Commands got = world_commands(world);
-	got.erase(std::remove(got.begin(), got.end(), "tarv tune menu-support b"),
+	got.erase(std::remove(got.begin(), got.end(), LEVEL_DISPLAY),
 	    got.end());
-	EXPECT_EQ(got, (Commands{ CONFIG, ACTIVE, "tarv tune menu-support e" }));
+	EXPECT_EQ(got, (Commands{ CONFIG, ACTIVE, SQUELCH }));
 }
 
 // The server stopped past the menu's one-second wait for a cut command: the
@@ -153,7 +149,7 @@ TEST_F(OperatorTest, ACutCommandHeldPastTheWaitIsNamedBeforeTheNextIsSent)
 		ASSERT_EQ(kill(world.server.pid, SIGCONT), 0);
 		EXPECT_TRUE(told) << world_stderr(world);
 		EXPECT_NEXT(sample_menu());
-		expected.insert(expected.end(), { "tarv tune menu-support j", CONFIG, ACTIVE });
+		expected.insert(expected.end(), { WRITE_PARAMS, CONFIG, ACTIVE });
 	}
 	leave();
 	Commands got = world_commands(world);
@@ -169,7 +165,6 @@ TEST_F(OperatorTest, ACutCommandHeldPastTheWaitIsNamedBeforeTheNextIsSent)
 TEST_F(OperatorTest, ACommandCutAfterItsConsoleWarnedArrivesBeforeTheNext)
 {
 	const std::string menu = "\n" + NO_CONFIG + "\n" + sample_menu().substr(1);
-	const std::string squelch_prompt = "Enter new Squelch setting (0-999, or C/R for none): ";
 	Commands expected = { CONFIG, ACTIVE };
 	int squelch = 350;
 	std::string why;
@@ -184,7 +179,7 @@ TEST_F(OperatorTest, ACommandCutAfterItsConsoleWarnedArrivesBeforeTheNext)
 
 		send("5\n");
 		EXPECT_NEXT(NO_CONFIG + "\nCurrent Rx squelch level of [radio1]: " +
-		    std::to_string(squelch) + "\n" + squelch_prompt);
+		    std::to_string(squelch) + "\n" + SQUELCH_PROMPT);
 		ASSERT_EQ(kill(world.server.pid, SIGSTOP), 0);
 		send(level + "\n");
 		bool shown = pty_next_is(pty, NO_CONFIG + "\n");
@@ -194,8 +189,8 @@ TEST_F(OperatorTest, ACommandCutAfterItsConsoleWarnedArrivesBeforeTheNext)
 		EXPECT_TRUE(shown) << pty_rest(pty);
 		EXPECT_NEXT(menu);
 		squelch = 200 + round;
-		expected.insert(expected.end(), { "tarv tune menu-support e",
-		    "tarv tune menu-support e" + level, CONFIG, ACTIVE });
+		expected.insert(expected.end(), { SQUELCH,
+		    SQUELCH + level, CONFIG, ACTIVE });
 	}
 	leave();
 	EXPECT_EQ(world_commands(world), expected);

@@ -429,6 +429,25 @@ TEST(ReapChildren, CollectsEndedChildrenAndKeepsErrno)
 	EXPECT_EQ(in_clean_child(reaper_keeps_errno), "errno kept, child collected");
 }
 
+// Runs one command and returns its first line. A command that cannot start,
+// or a wait that fails, gives instead a text in parentheses that says so:
+// the test's comparison then fails with the cause, in the test's own
+// process and in a clean child alike.
+static std::string reply_of(const char *command)
+{
+	char buf[REPLY_BUF_SIZE];
+	int fd = run_cli_command(command);
+
+	if (fd < 0)
+		return "(failed to start)";
+	int n = read_reply_line(fd, buf);
+	int err = errno;
+	close(fd);
+	if (n < 0)
+		return std::string("(failed wait: ") + strerror(err) + ")";
+	return std::string(buf, (size_t)n);
+}
+
 // The launcher runs the simulator, which logs what it was given.
 class Launcher : public ::testing::Test {
 protected:
@@ -451,18 +470,6 @@ protected:
 		unsetenv("TARV_SIM_LIFETIME");
 		world_remove(world);
 	}
-	// Runs one command and returns its first line.
-	std::string reply_of(const char *command)
-	{
-		char buf[REPLY_BUF_SIZE];
-		int fd = run_cli_command(command);
-
-		if (fd < 0)
-			return "(failed)";
-		int n = read_reply_line(fd, buf);
-		close(fd);
-		return std::string(buf, (size_t)n);
-	}
 };
 
 TEST_F(Launcher, TheCommandTextIsOneArgumentAfterAsteriskAndRx)
@@ -473,24 +480,11 @@ TEST_F(Launcher, TheCommandTextIsOneArgumentAfterAsteriskAndRx)
 	    "[asterisk] [-rx] [tarv tune menu-support c250]\n");
 }
 
-// The first line of one command, run in a clean child.
-static std::string reply_of_child(const char *command)
-{
-	char buf[REPLY_BUF_SIZE];
-	int fd = run_cli_command(command);
-
-	if (fd < 0)
-		return "(failed)";
-	int n = read_reply_line(fd, buf);
-	close(fd);
-	return n < 0 ? "(failed wait)" : std::string(buf, (size_t)n);
-}
-
 // What the server inherits from a menu that holds only 0, 1 and 2, as
 // the simulator lists it.
 static std::string inherited_descriptors()
 {
-	return reply_of_child("tarv tune menu-support 0");
+	return reply_of("tarv tune menu-support 0");
 }
 
 TEST_F(Launcher, TheServerInheritsOnlyItsThreeStandardDescriptors)
@@ -509,7 +503,7 @@ static std::string answers_with_standard_closed()
 	for (int fd = 0; fd <= 2; fd++)
 		if (closed_standard & (1 << fd))
 			close(fd);
-	return inherited_descriptors() + "|" + reply_of_child("tarv tune menu-support 2");
+	return inherited_descriptors() + "|" + reply_of("tarv tune menu-support 2");
 }
 
 TEST_F(Launcher, AnyStandardDescriptorClosedLosesNoAnswer)

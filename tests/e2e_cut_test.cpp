@@ -49,8 +49,8 @@ protected:
 			return;
 		}
 		ASSERT_NO_FATAL_FAILURE(world_serve(world));
-		ASSERT_TRUE(asterisk_hide_console_config(why)) << why;
-		start(as_operator(world_menu_copy(world)));
+		ASSERT_TRUE(real_server->hide_console_config(why)) << why;
+		start(real_server->as_operator(world_menu_copy(world)));
 	}
 };
 

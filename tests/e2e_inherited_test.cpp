@@ -46,7 +46,7 @@ static std::string streams_after(int ms)
 	std::string n;
 
 	for (int waited = 0; waited <= ms; waited += 20, pause_ms(20))
-		if ((n = asterisk_rx("tarv test streams")) == "0\n")
+		if ((n = real_server->rx("tarv test streams")) == "0\n")
 			break;
 	return n;
 }

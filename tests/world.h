@@ -148,6 +148,25 @@ protected:
 
 // The servers of this test program: the simulator, or the real one.
 const std::vector<Backend> &test_backends();
+
+// The real server's harness (asterisk/asterisk_server.h) as the worlds and
+// the shared suite reach it: through this table, so that only the test
+// programs that have a real server hold that harness.
+struct RealServer {
+	std::string (*refused)();
+	bool (*prepare)(AsteriskServer &s, const std::string &dir, std::string &why);
+	bool (*boot)(AsteriskServer &s, bool driver_loaded, std::string &why);
+	void (*halt)(AsteriskServer &s);
+	void (*release)(AsteriskServer &s);
+	std::string (*rx)(const std::string &command);
+	std::string (*daemon_log)(const AsteriskServer &s);
+	bool (*hide_console_config)(std::string &why);
+	std::vector<std::string> (*as_operator)(const std::string &program);
+	const char *socket_path;
+};
+
+// This test program's real server; nullptr where it has none.
+extern const RealServer *const real_server;
 std::string backend_name(const ::testing::TestParamInfo<Backend> &info);
 
 #define INSTANTIATE_BACKENDS(suite) INSTANTIATE_TEST_SUITE_P(On, suite, \

@@ -92,7 +92,7 @@ TEST_P(CutTest, ACommandCutBeforeItsConsoleWarnedStillReachesTheServer)
 		expected.insert(expected.end(), { SQUELCH,
 		    SQUELCH + level, CONFIG, ACTIVE,
 		    WRITE_PARAMS, CONFIG, ACTIVE, ACTIVE, LIST,
-		    ACTIVE + " " + active, CONFIG, ACTIVE });
+		    active_command(active), CONFIG, ACTIVE });
 	}
 	leave();
 	EXPECT_EQ(world_commands(world), expected);

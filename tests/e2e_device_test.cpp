@@ -40,7 +40,7 @@ TEST_P(MenuTest, ChoosingADeviceMakesTheMenuFollowIt)
 		EXPECT_NEXT(std::string("Active Tarv device changed to [") + c.name + "]\n");
 		EXPECT_NEXT(menu_screen(c.name, c.rx, c.ctcss, false));
 		expected.insert(expected.end(), { ACTIVE, LIST,
-		    ACTIVE + " " + c.name, CONFIG, ACTIVE });
+		    active_command(c.name), CONFIG, ACTIVE });
 		active = c.name;
 	}
 	leave();
@@ -116,7 +116,7 @@ TEST_P(MenuTest, ACutChangeReachesTheServerBeforeTheNextQuery)
 		send(s.entry);
 		EXPECT_NEXT(menu_screen(s.name, s.rx, s.ctcss, false));
 		expected.insert(expected.end(), { ACTIVE, LIST,
-		    ACTIVE + " " + s.name, CONFIG, ACTIVE });
+		    active_command(s.name), CONFIG, ACTIVE });
 		active = s.name;
 	}
 	leave();
@@ -195,7 +195,7 @@ TEST_P(MenuTest, ACutListShowsOnlyWholeNamesAndSaysSo)
 		EXPECT_EQ(world_stderr(world), "Warning: the Tarv device list was cut at "
 		    "255 characters; the devices after it are not shown\n");
 		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, ACTIVE, LIST,
-		    ACTIVE + " " + last, CONFIG, ACTIVE }));
+		    active_command(last), CONFIG, ACTIVE }));
 		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }

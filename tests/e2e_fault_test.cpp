@@ -277,7 +277,7 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedEscaped)
 	const std::string name = "esc\x1b[2Jape";
 
 	world_set_names(world, { name, "radio1" });
-	world.faults = ACTIVE + " " + name + "=none";
+	world.faults = active_command(name) + "=none";
 	start();
 	EXPECT_NEXT(menu_screen(name, true, true, false));
 	send("1\n");
@@ -324,7 +324,7 @@ TEST_F(SimTest, AtTheLeastDescriptorLimitCutShowingsWorkAsPlainItems)
 	    LEVEL_DISPLAY, RX_VOICE, CONFIG, ACTIVE,
 	    WRITE_PARAMS, CONFIG, ACTIVE,
 	    SQUELCH, SQUELCH + "250", CONFIG, ACTIVE,
-	    ACTIVE, LIST, ACTIVE + " radio2", CONFIG, ACTIVE }));
+	    ACTIVE, LIST, active_command("radio2"), CONFIG, ACTIVE }));
 }
 
 // Started holding descriptors 3 to 1030, the menu gets a pipe that select()

@@ -162,8 +162,8 @@ TEST_P(MenuTest, LeavingWithChangesNotSavedSaysSo)
 		// A device change and a tone keyed alone change no parameter.
 		{ "a device change", "\n1\n\n2\n\n\n0\n",
 		    cut_pass() + cut_selection() + cut_pass(),
-		    { CONFIG, ACTIVE, ACTIVE, LIST, ACTIVE + " radio1", CONFIG, ACTIVE },
-		    "" },
+		    { CONFIG, ACTIVE, ACTIVE, LIST, active_command("radio1"), CONFIG,
+		      ACTIVE }, "" },
 		{ "the tone keyed alone", "\nt\n\n6\n\n\n\n\n0\n",
 		    cut_pass() + "Transmit Test Tone/Keying is now Enabled\n" +
 		    cut_pass(true) + TX_VOICE_PROMPT + TX_VOICE_NOT_CHANGED + "\n" +
@@ -176,14 +176,16 @@ TEST_P(MenuTest, LeavingWithChangesNotSavedSaysSo)
 		    cut_pass() + SQUELCH_PROMPT + cut_pass() + cut_selection() +
 		    cut_pass() + cut_pass(),
 		    { CONFIG, ACTIVE, SQUELCH, SQUELCH + "250", CONFIG, ACTIVE, ACTIVE,
-		      LIST, ACTIVE + " radio1", CONFIG, ACTIVE, WRITE_PARAMS, CONFIG, ACTIVE },
+		      LIST, active_command("radio1"), CONFIG, ACTIVE, WRITE_PARAMS,
+		      CONFIG, ACTIVE },
 		    NOTE_UNSAVED_BEFORE_CHANGE },
 		{ "a set and W, then a device change",
 		    "\n5\n\n250\n\n" "\nW\n\n" "\n1\n\n2\n\n" "\n0\n",
 		    cut_pass() + SQUELCH_PROMPT + cut_pass() + cut_pass() +
 		    cut_selection() + cut_pass(),
-		    { CONFIG, ACTIVE, SQUELCH, SQUELCH + "250", CONFIG, ACTIVE, WRITE_PARAMS,
-		      CONFIG, ACTIVE, ACTIVE, LIST, ACTIVE + " radio1", CONFIG, ACTIVE },
+		    { CONFIG, ACTIVE, SQUELCH, SQUELCH + "250", CONFIG, ACTIVE,
+		      WRITE_PARAMS, CONFIG, ACTIVE, ACTIVE, LIST,
+		      active_command("radio1"), CONFIG, ACTIVE },
 		    "" },
 		{ "nothing changed", "\nP\n\n\n0\n", cut_pass() + cut_pass(),
 		    { CONFIG, ACTIVE, PRINT_PARAMS, CONFIG, ACTIVE }, "" },

@@ -127,7 +127,7 @@ TEST_F(SimTest, ALongNameIsSentWholeOrRefused)
 	struct Case {
 		std::string name, sent, answer, error;
 	} const cases[] = {
-		{ std::string(200, 'n'), ACTIVE + " " + std::string(200, 'n'),
+		{ std::string(200, 'n'), active_command(std::string(200, 'n')),
 		    "Tarv device [" + std::string(200, 'n') + "] not found\n", "" },
 		{ std::string(250, '"'), "", "", "Error: that Tarv device's name is "
 		    "too long for the remote console; Tarv device not changed\n" },
@@ -244,7 +244,7 @@ TEST_F(SimTest, DeviceListsKeepEveryWholeNameAndTellWhatIsLeftOut)
 		leave();
 		Commands want = { CONFIG, ACTIVE, ACTIVE, LIST };
 		if (!c.sent.empty())
-			want.push_back(ACTIVE + " " + c.sent);
+			want.push_back(active_command(c.sent));
 		want.insert(want.end(), { CONFIG, ACTIVE });
 		EXPECT_EQ(world_commands(world), want);
 		EXPECT_EQ(world_stderr(world), c.error);

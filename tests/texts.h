@@ -25,6 +25,12 @@ inline const std::string AUTO_RX_VOICE = "tarv tune menu-support i";
 inline const std::string PRINT_PARAMS = "tarv tune menu-support 2";
 inline const std::string WRITE_PARAMS = "tarv tune menu-support j";
 
+// The device change to name, one that needs no quotes.
+inline std::string active_command(const std::string &name)
+{
+	return ACTIVE + " " + name;
+}
+
 // The prompts: the main loop's (after an empty line), the device
 // selection's, and the level dialogs'.
 inline const std::string MENU_PROMPT = "Please enter your selection now: ";

@@ -98,7 +98,8 @@ void world_serve(World &w)
 		return;
 	ASSERT_TRUE(real_server->boot(w.server, w.driver_loaded, why)) << why;
 	if (w.display_updates >= 0)
-		real_server->rx("tarv test meter " + std::to_string(w.display_updates));
+		real_server->rx("tarv test meter " +
+		    std::to_string(w.display_updates));
 }
 
 void world_run(World &w, const std::string &command)
@@ -569,8 +570,10 @@ void WorldTest::SetUp()
 void WorldTest::TearDown()
 {
 	pty_close(pty);
-	if (world.backend == BACKEND_ASTERISK && real_server != nullptr && HasFailure())
-		std::cerr << "daemon log:\n" << real_server->daemon_log(world.server);
+	if (world.backend == BACKEND_ASTERISK && real_server != nullptr &&
+	    HasFailure())
+		std::cerr << "daemon log:\n" <<
+		    real_server->daemon_log(world.server);
 	world_remove(world);
 }
 

@@ -154,7 +154,8 @@ const std::vector<Backend> &test_backends();
 // programs that have a real server hold that harness.
 struct RealServer {
 	std::string (*refused)();
-	bool (*prepare)(AsteriskServer &s, const std::string &dir, std::string &why);
+	bool (*prepare)(AsteriskServer &s, const std::string &dir,
+	    std::string &why);
 	bool (*boot)(AsteriskServer &s, bool driver_loaded, std::string &why);
 	void (*halt)(AsteriskServer &s);
 	void (*release)(AsteriskServer &s);

@@ -107,17 +107,17 @@ TEST_P(LevelTest, EntryErrorsSendNothingAndLeadingZerosVanish)
 		back_to(sample_menu());
 	}
 	struct {
-		const char *entry, *sent;
+		const char *entry, *sent;	// sent: the level the command carries
 		int level;
-	} const accepted[] = { { "007", "e7", 350 }, { "0", "e0", 7 },
-		{ "999", "e999", 0 } };
+	} const accepted[] = { { "007", "7", 350 }, { "0", "0", 7 },
+		{ "999", "999", 0 } };
 	for (const auto &a : accepted) {
 		SCOPED_TRACE(a.entry);
 		open(squelch, a.level);
 		send(std::string(a.entry) + "\n");
 		ASSERT_TRUE(pty_expect(pty, "set to "));
 		ASSERT_TRUE(pty_expect(pty, "\n"));
-		sent_level(std::string("tarv tune menu-support ") + a.sent);
+		sent_level(SQUELCH + a.sent);
 		back_to(sample_menu());
 	}
 	leave();

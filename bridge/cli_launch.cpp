@@ -143,6 +143,26 @@ static void drop_cut_output(void)
 		close_if_open(&cut.pipe);
 }
 
+// One look, without waiting, at the cut console: true when it has ended or
+// written more than warnings. The menu may have been stopped across the
+// bound, and the console have answered meanwhile.
+static int cut_console_settled(void)
+{
+	struct pollfd p[2] = { { cut.pidfd, POLLIN, 0 }, { cut.pipe, POLLIN, 0 } };
+	int n;
+
+	while ((n = poll(p, 2, 0)) == -1 && errno == EINTR) {
+		// look again
+	}
+	if (n <= 0)
+		return 0;
+	if (p[0].revents != 0)
+		return 1;
+	if (p[1].revents != 0)
+		drop_cut_output();
+	return cut.seen.answered;
+}
+
 // Waits up to LINGER_MS for the cut console to end. True when the bound ran
 // out before the console wrote anything but warnings: its command may not
 // have reached the server yet.
@@ -158,7 +178,7 @@ static int wait_for_cut_console(void)
 		if (cut.pidfd == -1 && cut.pipe == -1)
 			return 0;
 		if (left <= 0)
-			return !cut.seen.answered;
+			return !cut.seen.answered && !cut_console_settled();
 		// poll passes over a negative descriptor; left is at most
 		// LINGER_MS, so it fits poll's int.
 		n = poll(p, 2, (int)left);

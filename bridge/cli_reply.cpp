@@ -95,7 +95,7 @@ static int line_went_on(int fd, enum LineEnd *end)
 	// A CR before the line feed is part of the line end.
 	if (c == '\r' && read_one(fd, &next) == 1 && next == '\n') {
 		*end = LINE_END_FEED;
-		return REPLY_WHOLE;
+		return REPLY_WHOLE_AT_CR_LF;
 	}
 	return c == ',' ? REPLY_CUT_AT_COMMA : REPLY_CUT;
 }
@@ -143,10 +143,10 @@ static int close_and_return(int fd, int result)
 	return result;
 }
 
-int relay_cli_command(const char *command)
+int relay_cli_command(const char *command, struct RelaySeen *seen)
 {
 	char discard[DISCARD_SIZE];
-	struct ConsoleScan seen;
+	struct RelaySeen mine;
 	fd_set ready;
 	long relayed = 0;
 	pid_t child;
@@ -158,7 +158,10 @@ int relay_cli_command(const char *command)
 		sys_message("Error getting response from Asterisk");
 		return -1;
 	}
-	console_scan_init(&seen);
+	if (seen == NULL)
+		seen = &mine;
+	seen->silent = 0;
+	console_scan_init(&seen->scan);
 	for (;;) {
 		int w = wait_readable(STDIN_FILENO, fd, &ready);
 		if (w == -1) {
@@ -171,7 +174,7 @@ int relay_cli_command(const char *command)
 		// short, and the whole line goes, however long.
 		if (FD_ISSET(STDIN_FILENO, &ready)) {
 			read_cutting_line(discard, sizeof(discard));
-			linger_child(child, command, fd, &seen);
+			linger_child(child, command, fd, &seen->scan);
 			return 0;
 		}
 		if (!FD_ISSET(fd, &ready))
@@ -182,7 +185,7 @@ int relay_cli_command(const char *command)
 		if (n != 1)
 			break;
 		console_write(&c, 1);
-		console_scan_byte(&seen, c);
+		console_scan_byte(&seen->scan, c);
 		relayed++;
 	}
 	// Every relayed command prints something: nothing means it never got
@@ -192,6 +195,7 @@ int relay_cli_command(const char *command)
 
 		excerpt_reply(command, (int)strlen(command), shown);
 		console_error("Error: Asterisk printed nothing for \"%s\"\n", shown);
+		seen->silent = 1;
 	}
 	return close_and_return(fd, 0);
 }

@@ -15,11 +15,14 @@ enum { SELECTION_BUF_SIZE = 100, SELECTION_READ_LIMIT = 99 };
 
 // Reads the device-list reply; -1 for an empty text or one of the
 // console's own complaints, which the menu survives. A CR before the line
-// end belongs to the line end, as the configuration reply reads it.
+// end belongs to the line end, as the configuration reply reads it; one
+// that came past the limit was taken with it, and the name keeps its own.
 static int query_device_list(char reply[REPLY_BUF_SIZE], int *count, int *cut)
 {
 	*count = query_reply_line(CLI_DEVICE_LIST, reply, cut);
-	if (*cut == REPLY_WHOLE && reply[*count - 1] == '\r')
+	if (*cut == REPLY_WHOLE_AT_CR_LF)
+		*cut = REPLY_WHOLE;
+	else if (*cut == REPLY_WHOLE && reply[*count - 1] == '\r')
 		reply[--*count] = '\0';
 	if (reply[0] == '\0' || classify_server_answer(reply) != ANSWER_OTHER) {
 		console_error("Error parsing Tarv device information\n");
@@ -102,6 +105,7 @@ void select_device(void)
 {
 	char reply[REPLY_BUF_SIZE], command[CLI_TEXT_SIZE];
 	struct DeviceTable table;
+	enum DriverHeard heard;
 	int number, count, cut;
 
 	console_line("");
@@ -127,6 +131,6 @@ void select_device(void)
 		    "remote console; Tarv device not changed\n");
 		return;
 	}
-	relay_cli_command(command);
-	note_device_changed();
+	if (relay_to_driver(command, &heard) == 0 && heard == DRIVER_HEARD)
+		note_device_changed();
 }

@@ -74,14 +74,16 @@ static int read_level(const struct LevelDialog *d)
 	return LEVEL_ENTRY_ERROR;
 }
 
-// Relays the command's text with the level appended.
+// Relays the command's text with the level appended; one that did not get
+// through changed nothing.
 static int send_level(enum CliCommand command, int level)
 {
 	char text[LEVEL_COMMAND_SIZE];
+	enum DriverHeard heard;
 	int result;
 
 	format_level_command(text, command, level);
-	if ((result = relay_cli_command(text)) == 0)
+	if ((result = relay_to_driver(text, &heard)) == 0 && heard == DRIVER_HEARD)
 		note_parameters_changed();
 	return result;
 }

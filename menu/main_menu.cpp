@@ -70,17 +70,22 @@ static void show_menu(const struct DeviceConfig *config, int tone)
 }
 
 // Relays one item's command; the program cannot go on without it.
-static void relay_or_die(enum CliCommand command)
+static enum DriverHeard relay_or_die(enum CliCommand command)
 {
-	if (relay_cli_command(cli_command_text(command)) != 0)
+	enum DriverHeard heard;
+
+	if (relay_to_driver(cli_command_text(command), &heard) != 0)
 		exit(EXIT_DRIVER_FAILED);
+	return heard;
 }
 
-// An auto-detection: the driver stores the level it found.
+// An auto-detection: the driver stores the level it found. One that printed
+// nothing may run on in the server, as the console gives up after a minute
+// of silence; only a console's complaint says it never got there.
 static void detect(enum CliCommand command)
 {
-	relay_or_die(command);
-	note_parameters_changed();
+	if (relay_or_die(command) != DRIVER_COMPLAINED)
+		note_parameters_changed();
 }
 
 // Carries out one judged choice other than '0'.
@@ -132,8 +137,9 @@ static void act_on_choice(int choice, const struct DeviceConfig *config,
 		break;
 	}
 	case 'W':
-		relay_or_die(CLI_WRITE_PARAMS);
-		note_parameters_saved();
+		// A W that never reached the driver saved nothing.
+		if (relay_or_die(CLI_WRITE_PARAMS) == DRIVER_HEARD)
+			note_parameters_saved();
 		break;
 	default:
 		console_line("Invalid Entry, try again");

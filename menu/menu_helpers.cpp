@@ -22,6 +22,26 @@ enum LineStatus prompt_line(const char *prompt, char *buf, int size)
 	return read_operator_line(buf, size);
 }
 
+int relay_to_driver(const char *command, enum DriverHeard *heard)
+{
+	char answer[CONSOLE_WARNING_START_MAX + 1];
+	struct RelaySeen seen;
+	int result = relay_cli_command(command, &seen);
+
+	*heard = DRIVER_HEARD;
+	if (result != 0)
+		return result;
+	if (seen.silent) {
+		*heard = DRIVER_SILENT;
+	} else if (seen.scan.answered) {
+		memcpy(answer, seen.scan.line, (size_t)seen.scan.len);
+		answer[seen.scan.len] = '\0';
+		if (classify_server_answer(answer) != ANSWER_OTHER)
+			*heard = DRIVER_COMPLAINED;
+	}
+	return 0;
+}
+
 // Set by a change to the driver's parameters, cleared by their save. W
 // saves only the device active then: one that follows a device change
 // leaves in doubt what was changed before it.

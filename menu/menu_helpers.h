@@ -12,6 +12,16 @@
 // whole line; it is in buf, line feed included, when the status is LINE_READ.
 enum LineStatus prompt_line(const char *prompt, char *buf, int size);
 
+// Whether a relayed command got through to the driver, as its output tells.
+enum DriverHeard {
+	DRIVER_HEARD,		// it answered, or a cut showing's console lingers to send it
+	DRIVER_SILENT,		// the console printed nothing
+	DRIVER_COMPLAINED	// the answer is one of the remote console's own complaints
+};
+
+// Relays command as relay_cli_command does, and on a result of 0 sets heard.
+int relay_to_driver(const char *command, enum DriverHeard *heard);
+
 // The driver's parameters were changed by a command just sent (a level
 // set, an auto-detection), or saved by W. A device change or a tone keyed
 // changes none.

@@ -221,9 +221,10 @@ TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
 		    std::string(44, 'r') + "\n" },
 		{ std::string(255, 's') + "\n", 255, 0, std::string(255, 's'), "" },
 		{ std::string(255, 's'), 255, 0, std::string(255, 's'), "" },
-		// a CR LF just past the limit ends the line; a comma there ends a
-		// whole field; a CR that no line feed follows is a cut
-		{ std::string(255, 's') + "\r\nmore\n", 255, 0, std::string(255, 's'),
+		// a CR LF just past the limit ends the line, and says its CR is
+		// taken; a comma there ends a whole field; a CR that no line feed
+		// follows is a cut
+		{ std::string(255, 's') + "\r\nmore\n", 255, 3, std::string(255, 's'),
 		    "more\n" },
 		{ std::string(254, 's') + "\r\nmore\n", 255, 0,
 		    std::string(254, 's') + "\r", "more\n" },

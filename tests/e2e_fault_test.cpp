@@ -3,8 +3,10 @@
 // output that never pauses, descriptors across passes, a failed start.
 #include "proc_watch.h"
 #include "texts.h"
+#include "timing.h"
 #include "world.h"
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -65,6 +67,42 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 	    "still running; the next command may reach the server first\n";
 	EXPECT_EQ(world_stderr(world), still_running + still_running + still_running +
 	    NOTE_UNSAVED);
+}
+
+// The menu stopped (^Z) while it waits for a cut console, past the wait's
+// second, and the console ending meanwhile: once the menu runs again it
+// looks at the console before it warns, and has nothing to say.
+TEST_F(SimTest, AConsoleThatEndedWhileTheMenuWasStoppedIsNotCalledRunning)
+{
+	world.faults = "tarv tune menu-support 2=silent";
+	world.extra_env.push_back("TARV_SIM_LIFETIME=3");
+	start();
+	EXPECT_NEXT(sample_menu());
+	send("P\n\n");
+	// That wait is the menu's one poll(); its relays and reads select().
+	int waited = 0;
+	while (wchan_of(pty.pid) != "do_sys_poll" && waited < bound_ms(5000)) {
+		usleep(2000);
+		waited += 2;
+	}
+	ASSERT_EQ(wchan_of(pty.pid), "do_sys_poll");
+	ASSERT_EQ(kill(pty.pid, SIGSTOP), 0);
+	int64_t stopped = mono_ms();
+	for (waited = 0; state_of(pty.pid) != 'T' && waited < 5000; waited += 10)
+		usleep(10000);
+	ASSERT_EQ(state_of(pty.pid), 'T');
+	// The console ends at its lifetime, and the second passes.
+	for (waited = 0; count_live_children_of(pty.pid) > 0 &&
+	    waited < bound_ms(10000); waited += 10)
+		usleep(10000);
+	ASSERT_EQ(count_live_children_of(pty.pid), 0);
+	while (mono_ms() - stopped < 1500)
+		usleep(10000);
+	ASSERT_EQ(world_stderr(world), "") << "the menu stopped after its wait";
+	ASSERT_EQ(kill(pty.pid, SIGCONT), 0);
+	EXPECT_NEXT(sample_menu());
+	leave();
+	EXPECT_EQ(world_stderr(world), "");
 }
 
 // After the dialog's message the menu's next read ends the program with 0;
@@ -247,7 +285,7 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 		    "Error: Asterisk printed nothing for \"tarv tune menu-support 2\"\n" },
 		{ "tarv tune menu-support e250=none", "1", "5\n", "(0-999, or C/R for none): ",
 		    "250\n", "Error: Asterisk printed nothing for "
-		    "\"tarv tune menu-support e250\"\n" + NOTE_UNSAVED },
+		    "\"tarv tune menu-support e250\"\n" },
 		{ "tarv tune menu-support 2=silent", "3", "P\n\n", "", "",
 		    "Warning: \"tarv tune menu-support 2\" is still running; the next "
 		    "command may reach the server first\n" },
@@ -266,6 +304,67 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 		EXPECT_TRUE(pty_expect(pty, sample_menu())) << pty_rest(pty);
 		leave();
 		EXPECT_EQ(world_stderr(world), c.error);
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
+}
+
+// The note tells what reached the driver: a W that printed nothing, or
+// whose answer is a console's complaint, saved nothing; a level set or a
+// device change refused so changed nothing, and an auto-detection whose
+// console complained.
+TEST_F(SimTest, TheNoteCountsOnlyWhatTheDriverAnswered)
+{
+	const std::string squelch = "tarv tune menu-support e", save = "tarv tune menu-support j";
+	const std::string unable = "reply:" + unable_to_connect(world);
+	const std::string &menu = sample_menu();
+	struct Step {
+		const char *typed;
+		std::string shows;
+	};
+	const std::vector<Step> set = { { "5\n", "(0-999, or C/R for none): " },
+		{ "250\n", menu } };
+	std::vector<Step> set_and_save = set;
+	set_and_save.push_back({ "W\n", menu });
+	std::vector<Step> set_change_save = set;
+	set_change_save.insert(set_change_save.end(), { { "1\n", "selection now: " },
+	    { "2\n", menu }, { "W\n", menu } });
+	const struct Case {
+		std::string fault;
+		std::vector<Step> steps;
+		std::string err;
+	} cases[] = {
+		{ save + "=none", set_and_save, "Error: Asterisk printed nothing for "
+		    "\"tarv tune menu-support j\"\n" + NOTE_UNSAVED },
+		{ save + "=" + unable, set_and_save, NOTE_UNSAVED },
+		{ save + "=reply:" + no_such_command(save), set_and_save, NOTE_UNSAVED },
+		// the complaint after a start-up warning of the console
+		{ save + "=raw:Unable to open specified master config file 'x', using "
+		    "built-in defaults\n" + unable_to_connect(world) + "\n",
+		    set_and_save, NOTE_UNSAVED },
+		{ squelch + "250=" + unable, set, "" },
+		{ squelch + "250=reply:" + no_such_command(squelch + "250"), set, "" },
+		{ "tarv tune menu-support a=" + unable, { { "2\n", menu } }, "" },
+		// a detection may run on after its console gave up in silence
+		{ "tarv tune menu-support a=none", { { "2\n", menu } },
+		    "Error: Asterisk printed nothing for \"tarv tune menu-support a\"\n" +
+		    NOTE_UNSAVED },
+		{ "tarv active radio1=reply:" + no_such_command("tarv active radio1"),
+		    set_change_save, "" },
+		// as the driver answers them
+		{ "", set_and_save, "" },
+		{ "", set_change_save, NOTE_UNSAVED_BEFORE_CHANGE },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.fault + " " + std::to_string(c.steps.size()));
+		world.faults = c.fault;
+		start();
+		EXPECT_NEXT(menu);
+		for (const Step &step : c.steps) {
+			send(step.typed);
+			ASSERT_TRUE(pty_expect(pty, step.shows)) << pty_rest(pty);
+		}
+		leave();
+		EXPECT_EQ(world_stderr(world), c.err);
 		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }

@@ -66,6 +66,8 @@ TEST_F(SimTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
 	const Case cases[] = {
 		{ "reply:1,1,0 extra", -1, true, true, "" },
 		{ "reply: 1, 0,3", -1, true, false, "" },
+		// the first line is the answer, whatever follows it
+		{ "raw:1,0,0\nzzz\n", -1, true, false, "" },
 		{ "reply:0,-7,+2", -1, false, true, "" },
 		{ "reply:1,0", 255, false, false, config_parse_error("1,0") },
 		{ "reply:1 ,0,0", 255, false, false, config_parse_error("1 ,0,0") },
@@ -199,6 +201,12 @@ TEST_F(SimTest, DeviceListsKeepEveryWholeNameAndTellWhatIsLeftOut)
 	// A CR LF right at the limit: the last name one shorter, and whole.
 	std::vector<std::string> shorter = full;
 	shorter[9].pop_back();
+	// The last name ending in a CR of its own at the limit, a CR LF after
+	// it: the name keeps its CR.
+	std::vector<std::string> own_cr = shorter, own_cr_listed = shorter;
+	own_cr[9] += "\r";
+	own_cr_listed[9] += "\\r";
+	const std::string own_cr_line = full_line.substr(0, 254) + "\r";
 	// One-letter names; the table keeps the first hundred of them.
 	std::string hundred_line, more_line;
 	std::vector<std::string> hundred;
@@ -226,6 +234,7 @@ TEST_F(SimTest, DeviceListsKeepEveryWholeNameAndTellWhatIsLeftOut)
 		{ full_line + ",omega\n", full, cut, "10", full[9] },
 		{ full_line + "\r\n", full, "", "10", full[9] },
 		{ full_line.substr(0, 254) + "\r\n", shorter, "", "10", shorter[9] },
+		{ own_cr_line + "\r\n", own_cr_listed, "", "10", own_cr[9] },
 		{ hundred_line + "\n", hundred, "", "0", "" },
 		{ more_line + "\n", hundred, "Warning: the Tarv device list names 101 "
 		    "devices; only the first 100 are shown\n", "0", "" },

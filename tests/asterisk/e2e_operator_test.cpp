@@ -1,7 +1,9 @@
 // The menu as operators run it against a real Asterisk: not root, from a
 // folder they cannot read, without the console's configuration, and with
 // every console slot of the server taken.
+#include "../proc_watch.h"
 #include "../texts.h"
+#include "../timing.h"
 #include "../world.h"
 
 #include <signal.h>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,9 +36,51 @@ static bool stderr_becomes(const World &w, const std::string &text, int ms)
 	return world_stderr(w) == text;
 }
 
+// Waits up to ms, stretched under emulation, for done to hold.
+static bool comes_true(const std::function<bool()> &done, int ms)
+{
+	for (int waited = 0; !done(); waited += 5) {
+		if (waited >= bound_ms(ms))
+			return false;
+		sleep_ms(5);
+	}
+	return true;
+}
+
 class OperatorTest : public WorldTest {
 protected:
 	Backend backend() const override { return BACKEND_ASTERISK; }
+
+	// Types text while every console slot is held, so that the console it
+	// starts is refused. The server is stopped until the menu is, so the
+	// menu sees that console end only once the slots are free again, and
+	// its next command finds one.
+	void type_refused(const std::string &text)
+	{
+		const pid_t menu = pty.pid;
+		HeldConsoles held;
+		std::string why;
+
+		ASSERT_TRUE(comes_true([menu] { return count_live_children_of(menu) == 0; },
+		    5000)) << "a console of the menu still runs";
+		ASSERT_TRUE(asterisk_hold_consoles(held, 128, why)) << why;
+		ASSERT_EQ(kill(world.server.pid, SIGSTOP), 0);
+		send(text);
+		bool started = comes_true([menu] { return count_live_children_of(menu) == 1; },
+		    5000);
+		ASSERT_EQ(kill(menu, SIGSTOP), 0);
+		bool stopped = comes_true([menu] { return state_of(menu) == 'T'; }, 5000);
+		ASSERT_EQ(kill(world.server.pid, SIGCONT), 0);
+		ASSERT_TRUE(started) << "the menu started no console";
+		ASSERT_TRUE(stopped);
+		// Refused, the console ends; the menu, stopped, has not seen it yet.
+		EXPECT_TRUE(comes_true([menu] { return count_live_children_of(menu) == 0; },
+		    10000));
+		asterisk_free_consoles(held);
+		EXPECT_TRUE(comes_true([] { return !asterisk_rx("core show version").empty(); },
+		    10000)) << "no console slot came free";
+		ASSERT_EQ(kill(menu, SIGCONT), 0);
+	}
 
 	// A folder that only root may enter, to start the menu from.
 	std::string closed_folder()
@@ -124,6 +169,49 @@ TEST_F(OperatorTest, ALevelSetThatFindsNoConsoleSlotIsNamed)
 	got.erase(std::remove(got.begin(), got.end(), LEVEL_DISPLAY),
 	    got.end());
 	EXPECT_EQ(got, (Commands{ CONFIG, ACTIVE, SQUELCH }));
+}
+
+// A command whose console finds no slot never reaches the server, and
+// changes nothing the note on leaving tells: after a W refused so, the
+// level set before it is still unsaved; a level set refused so is no change.
+TEST_F(OperatorTest, ACommandThatFindsNoConsoleSlotChangesNothingTheNoteTells)
+{
+	const std::string prompt = "Current Rx squelch level of [radio1]: 350\n" +
+	    SQUELCH_PROMPT;
+	struct Case {
+		bool set_first;
+		std::string refused, command, note;
+		Commands commands;
+	} const cases[] = {
+		{ true, "W\n", WRITE_PARAMS, NOTE_UNSAVED, { CONFIG, ACTIVE, SQUELCH,
+		    SQUELCH + "250", CONFIG, ACTIVE, CONFIG, ACTIVE } },
+		{ false, "250\n", SQUELCH + "250", "",
+		    { CONFIG, ACTIVE, SQUELCH, CONFIG, ACTIVE } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.command);
+		start();
+		EXPECT_NEXT(sample_menu());
+		if (c.set_first) {
+			send("5\n");
+			EXPECT_NEXT(prompt);
+			send("250\n");
+			EXPECT_NEXT("Rx squelch level of [radio1] set to 250\n" + sample_menu());
+		} else {
+			send("5\n");
+			EXPECT_NEXT(prompt);
+		}
+		ASSERT_NO_FATAL_FAILURE(type_refused(c.refused));
+		EXPECT_NEXT(sample_menu());
+		leave();
+		EXPECT_EQ(world_stderr(world), "Error: Asterisk printed nothing for \"" +
+		    c.command + "\"\n" + c.note);
+		Commands got = world_commands(world);
+		got.erase(std::remove(got.begin(), got.end(), LEVEL_DISPLAY),
+		    got.end());
+		EXPECT_EQ(got, c.commands);
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
 }
 
 // The server stopped past the menu's one-second wait for a cut command: the

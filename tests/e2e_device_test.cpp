@@ -192,8 +192,7 @@ TEST_P(MenuTest, ACutListShowsOnlyWholeNamesAndSaysSo)
 		EXPECT_NEXT("Active Tarv device changed to [" + last + "]\n");
 		EXPECT_NEXT(menu_screen(last, true, true, false));
 		leave();
-		EXPECT_EQ(world_stderr(world), "Warning: the Tarv device list was cut at "
-		    "255 characters; the devices after it are not shown\n");
+		EXPECT_EQ(world_stderr(world), LIST_CUT);
 		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, ACTIVE, LIST,
 		    active_command(last), CONFIG, ACTIVE }));
 		ASSERT_NO_FATAL_FAILURE(renew());

@@ -21,7 +21,7 @@ protected:
 	void SetUp() override
 	{
 		SimTest::SetUp();
-		world.faults = "tarv tune menu-support 2=silent";
+		world.faults = PRINT_PARAMS + "=silent";
 		world.extra_env.push_back("TARV_SIM_LIFETIME=2");
 		start();
 		EXPECT_NEXT(sample_menu());
@@ -63,10 +63,8 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 	// Every child has been collected: the session holds the menu alone.
 	EXPECT_TRUE(session_shrinks_to(pty.pid, 1));
 	leave();
-	std::string still_running = "Warning: \"tarv tune menu-support 2\" is "
-	    "still running; the next command may reach the server first\n";
-	EXPECT_EQ(world_stderr(world), still_running + still_running + still_running +
-	    NOTE_UNSAVED);
+	const std::string still = still_running(PRINT_PARAMS);
+	EXPECT_EQ(world_stderr(world), still + still + still + NOTE_UNSAVED);
 }
 
 // The menu stopped (^Z) while it waits for a cut console, past the wait's
@@ -74,7 +72,7 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 // looks at the console before it warns, and has nothing to say.
 TEST_F(SimTest, AConsoleThatEndedWhileTheMenuWasStoppedIsNotCalledRunning)
 {
-	world.faults = "tarv tune menu-support 2=silent";
+	world.faults = PRINT_PARAMS + "=silent";
 	world.extra_env.push_back("TARV_SIM_LIFETIME=3");
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -154,7 +152,7 @@ TEST_F(SimTest, BothMessagesOfAFailedStartNameTheSameCause)
 	start({ "/usr/bin/prlimit", "--nofile=4", TARV_MENU_SIM_BIN });
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty.screen, "");
-	EXPECT_EQ(world_stderr(world), "Error: cannot open pipe: Too many open files\n"
+	EXPECT_EQ(world_stderr(world), NO_PIPE +
 	    "Error getting data from Asterisk: Too many open files\n");
 	EXPECT_EQ(world_commands(world), std::vector<std::string>{});
 }
@@ -163,7 +161,7 @@ TEST_F(SimTest, BothMessagesOfAFailedStartNameTheSameCause)
 // because standard input is looked at before the pipe.
 TEST_F(SimTest, EnterCutsACommandWhoseOutputNeverPauses)
 {
-	world.faults = "tarv tune menu-support 2=flood";
+	world.faults = PRINT_PARAMS + "=flood";
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("P\n");
@@ -184,12 +182,13 @@ TEST_F(SimTest, EnterCutsACommandWhoseOutputNeverPauses)
 TEST_F(SimTest, NoPassLeavesADescriptorBehind)
 {
 	const struct {
-		const char *line, *prompt;
+		const char *line;
+		const std::string *prompt;
 	} steps[] = {
-		{ "x\n", nullptr }, { "p\n", nullptr }, { "1\n", "selection now: " },
-		{ "0\n", nullptr }, { "1\n", "selection now: " }, { "2\n", nullptr },
-		{ "5\n", "for none): " }, { "\n", nullptr }, { "t\n", nullptr },
-		{ "6\n", "for none): " }, { "\n", nullptr }, { "w\n", nullptr },
+		{ "x\n", nullptr }, { "p\n", nullptr }, { "1\n", &DEVICE_PROMPT },
+		{ "0\n", nullptr }, { "1\n", &DEVICE_PROMPT }, { "2\n", nullptr },
+		{ "5\n", &SQUELCH_PROMPT }, { "\n", nullptr }, { "t\n", nullptr },
+		{ "6\n", &TX_VOICE_PROMPT }, { "\n", nullptr }, { "w\n", nullptr },
 	};
 	const std::string prompt = "\n" + MENU_PROMPT;
 
@@ -201,7 +200,7 @@ TEST_F(SimTest, NoPassLeavesADescriptorBehind)
 		for (const auto &step : steps) {
 			SCOPED_TRACE(step.line);
 			send(step.line);
-			ASSERT_TRUE(pty_expect(pty, step.prompt ? step.prompt : prompt));
+			ASSERT_TRUE(pty_expect(pty, step.prompt ? *step.prompt : prompt));
 			EXPECT_EQ(count_fds_of(pty.pid), 3);
 		}
 	leave();
@@ -209,8 +208,7 @@ TEST_F(SimTest, NoPassLeavesADescriptorBehind)
 
 TEST_F(SimTest, NulBytesAndMissingLineFeedsPassUnchanged)
 {
-	world.faults = "tarv tune menu-support 0=raw:1,1,0;"
-	    "tarv tune menu-support 2=nulbytes";
+	world.faults = CONFIG + "=raw:1,1,0;" + PRINT_PARAMS + "=nulbytes";
 	start();
 	EXPECT_NEXT(sample_menu());	// a reply cut by the end of output still counts
 	send("P\n");
@@ -223,7 +221,7 @@ TEST_F(SimTest, AMegabyteOfOutputIsRelayedWhole)
 {
 	std::string line(63, 'm'), all;
 
-	world.faults = "tarv tune menu-support 2=megabyte";
+	world.faults = PRINT_PARAMS + "=megabyte";
 	for (int i = 0; i < 16384; i++)
 		all += line + "\n";
 	start();
@@ -236,7 +234,7 @@ TEST_F(SimTest, AMegabyteOfOutputIsRelayedWhole)
 
 TEST_F(SimTest, AMegabyteConfigurationReplyIsAParseError)
 {
-	world.faults = "tarv tune menu-support 0=megabyte";
+	world.faults = CONFIG + "=megabyte";
 	start();
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty.screen, "");
@@ -250,7 +248,7 @@ TEST_F(SimTest, AMegabyteConfigurationReplyIsAParseError)
 // holds its three standard descriptors again.
 TEST_F(SimTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
 {
-	world.faults = "tarv tune menu-support 2=endless";
+	world.faults = PRINT_PARAMS + "=endless";
 	start();
 	EXPECT_NEXT(sample_menu());
 	for (int i = 0; i < 200; i++) {
@@ -278,17 +276,18 @@ TEST_F(SimTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
 TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 {
 	struct Case {
-		const char *fault, *lifetime, *typed, *prompt, *then;
+		std::string fault;
+		const char *lifetime, *typed;
+		std::string prompt;
+		const char *then;
 		std::string error;
 	} const cases[] = {
-		{ "tarv tune menu-support 2=none", "1", "P\n", "", "",
-		    "Error: Asterisk printed nothing for \"tarv tune menu-support 2\"\n" },
-		{ "tarv tune menu-support e250=none", "1", "5\n", "(0-999, or C/R for none): ",
-		    "250\n", "Error: Asterisk printed nothing for "
-		    "\"tarv tune menu-support e250\"\n" },
-		{ "tarv tune menu-support 2=silent", "3", "P\n\n", "", "",
-		    "Warning: \"tarv tune menu-support 2\" is still running; the next "
-		    "command may reach the server first\n" },
+		{ PRINT_PARAMS + "=none", "1", "P\n", "", "",
+		    printed_nothing(PRINT_PARAMS) },
+		{ SQUELCH + "250=none", "1", "5\n", SQUELCH_PROMPT, "250\n",
+		    printed_nothing(SQUELCH + "250") },
+		{ PRINT_PARAMS + "=silent", "3", "P\n\n", "", "",
+		    still_running(PRINT_PARAMS) },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.fault);
@@ -297,7 +296,7 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 		start();
 		EXPECT_NEXT(sample_menu());
 		send(c.typed);
-		if (*c.prompt != '\0') {
+		if (!c.prompt.empty()) {
 			ASSERT_TRUE(pty_expect(pty, c.prompt));
 			send(c.then);
 		}
@@ -314,42 +313,41 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 // console complained.
 TEST_F(SimTest, TheNoteCountsOnlyWhatTheDriverAnswered)
 {
-	const std::string squelch = "tarv tune menu-support e", save = "tarv tune menu-support j";
 	const std::string unable = "reply:" + unable_to_connect(world);
 	const std::string &menu = sample_menu();
 	struct Step {
 		const char *typed;
 		std::string shows;
 	};
-	const std::vector<Step> set = { { "5\n", "(0-999, or C/R for none): " },
+	const std::vector<Step> set = { { "5\n", SQUELCH_PROMPT },
 		{ "250\n", menu } };
 	std::vector<Step> set_and_save = set;
 	set_and_save.push_back({ "W\n", menu });
 	std::vector<Step> set_change_save = set;
-	set_change_save.insert(set_change_save.end(), { { "1\n", "selection now: " },
+	set_change_save.insert(set_change_save.end(), { { "1\n", DEVICE_PROMPT },
 	    { "2\n", menu }, { "W\n", menu } });
 	const struct Case {
 		std::string fault;
 		std::vector<Step> steps;
 		std::string err;
 	} cases[] = {
-		{ save + "=none", set_and_save, "Error: Asterisk printed nothing for "
-		    "\"tarv tune menu-support j\"\n" + NOTE_UNSAVED },
-		{ save + "=" + unable, set_and_save, NOTE_UNSAVED },
-		{ save + "=reply:" + no_such_command(save), set_and_save, NOTE_UNSAVED },
+		{ WRITE_PARAMS + "=none", set_and_save,
+		    printed_nothing(WRITE_PARAMS) + NOTE_UNSAVED },
+		{ WRITE_PARAMS + "=" + unable, set_and_save, NOTE_UNSAVED },
+		{ WRITE_PARAMS + "=reply:" + no_such_command(WRITE_PARAMS), set_and_save,
+		    NOTE_UNSAVED },
 		// the complaint after a start-up warning of the console
-		{ save + "=raw:Unable to open specified master config file 'x', using "
+		{ WRITE_PARAMS + "=raw:Unable to open specified master config file 'x', using "
 		    "built-in defaults\n" + unable_to_connect(world) + "\n",
 		    set_and_save, NOTE_UNSAVED },
-		{ squelch + "250=" + unable, set, "" },
-		{ squelch + "250=reply:" + no_such_command(squelch + "250"), set, "" },
-		{ "tarv tune menu-support a=" + unable, { { "2\n", menu } }, "" },
+		{ SQUELCH + "250=" + unable, set, "" },
+		{ SQUELCH + "250=reply:" + no_such_command(SQUELCH + "250"), set, "" },
+		{ AUTO_RX_NOISE + "=" + unable, { { "2\n", menu } }, "" },
 		// a detection may run on after its console gave up in silence
-		{ "tarv tune menu-support a=none", { { "2\n", menu } },
-		    "Error: Asterisk printed nothing for \"tarv tune menu-support a\"\n" +
-		    NOTE_UNSAVED },
-		{ "tarv active radio1=reply:" + no_such_command("tarv active radio1"),
-		    set_change_save, "" },
+		{ AUTO_RX_NOISE + "=none", { { "2\n", menu } },
+		    printed_nothing(AUTO_RX_NOISE) + NOTE_UNSAVED },
+		{ active_command("radio1") + "=reply:" +
+		    no_such_command(active_command("radio1")), set_change_save, "" },
 		// as the driver answers them
 		{ "", set_and_save, "" },
 		{ "", set_change_save, NOTE_UNSAVED_BEFORE_CHANGE },
@@ -384,8 +382,8 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedEscaped)
 	send("1\n");
 	EXPECT_NEXT(menu_screen(name, true, true, false));
 	leave();
-	EXPECT_EQ(world_stderr(world), "Error: Asterisk printed nothing for "
-	    "\"tarv active esc\\x1b[2Jape\"\n");
+	EXPECT_EQ(world_stderr(world),
+	    printed_nothing(active_command("esc\\x1b[2Jape")));
 }
 
 // At a descriptor limit that leaves room for the plain items alone, a cut
@@ -443,7 +441,7 @@ TEST_F(SimTest, APipePastWhatSelectWatchesIsNamedAsTheCause)
 	start({}, launch);
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty.screen, "");
-	EXPECT_EQ(world_stderr(world), "Error: cannot wait for the reply to "
-	    "\"tarv tune menu-support 0\": descriptor 1031 is past the 1024 that "
-	    "select() can watch (too many open descriptors)\n");
+	EXPECT_EQ(world_stderr(world), "Error: cannot wait for the reply to \"" +
+	    CONFIG + "\": descriptor 1031 is past the 1024 that select() can "
+	    "watch (too many open descriptors)\n");
 }

@@ -10,7 +10,6 @@
 
 using Commands = std::vector<std::string>;
 
-static const std::string NO_PIPE = "Error: cannot open pipe: Too many open files\n";
 static const std::string NO_RESPONSE =
     "Error getting response from Asterisk: Too many open files\n";
 

@@ -12,7 +12,7 @@ using Commands = std::vector<std::string>;
 
 TEST_F(SimTest, EnterCutsARelayShortAndIsConsumed)
 {
-	world.faults = "tarv tune menu-support 2=silent";
+	world.faults = PRINT_PARAMS + "=silent";
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("P\n");
@@ -25,7 +25,7 @@ TEST_F(SimTest, EnterCutsARelayShortAndIsConsumed)
 
 TEST_F(SimTest, AVeryLongLineTypedWhileOutputStreamsIsSwallowedWhole)
 {
-	world.faults = "tarv tune menu-support 2=endless";
+	world.faults = PRINT_PARAMS + "=endless";
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("P\n");
@@ -42,7 +42,7 @@ TEST_F(SimTest, AVeryLongLineTypedWhileOutputStreamsIsSwallowedWhole)
 
 TEST_F(SimTest, OutputWithoutALineFeedIsCopiedUnchanged)
 {
-	world.faults = "tarv active=nolf";
+	world.faults = ACTIVE + "=nolf";
 	start();
 	EXPECT_NEXT("\noutput without a line feed1) Select Tarv device\n");
 	leave();
@@ -58,8 +58,6 @@ TEST_F(SimTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
 		bool rx, ctcss;
 		std::string stderr_text;
 	};
-	const std::string no_reply =
-	    "Error: Asterisk gave no reply to \"tarv tune menu-support 0\"\n";
 	std::string digits;
 	for (int i = 0; i < 160; i++)
 		digits += (char)('0' + i % 10);
@@ -80,14 +78,14 @@ TEST_F(SimTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
 		    config_parse_error("\\x1b[2J\\x9b" "31m\\r\\tA\\\\B\\x7f") },
 		// 300 digits: the line holds 255, and 160 of them are shown.
 		{ "long", 255, false, false, config_parse_error(digits.substr(0, 160) + "...") },
-		{ "empty", 255, false, false, no_reply },
-		{ "none", 255, false, false, no_reply },
+		{ "empty", 255, false, false, no_reply(CONFIG) },
+		{ "none", 255, false, false, no_reply(CONFIG) },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.fault);
 		World w;
 		ASSERT_TRUE(world_init(w));
-		w.faults = "tarv tune menu-support 0=" + std::string(c.fault);
+		w.faults = CONFIG + "=" + c.fault;
 		PtySession p;
 		ASSERT_TRUE(pty_start(p, { TARV_MENU_SIM_BIN }, world_env(w),
 		    w.dir + "/stderr"));
@@ -119,7 +117,7 @@ TEST_F(SimTest, AnEmptyNameIsListedAndSentQuoted)
 	EXPECT_NEXT(sample_menu());
 	leave();
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, ACTIVE,
-	    LIST, "tarv active \"\"", CONFIG, ACTIVE }));
+	    LIST, ACTIVE + " \"\"", CONFIG, ACTIVE }));
 }
 
 // A name goes whole or not at all: 200 characters fit the console's
@@ -184,8 +182,7 @@ static std::string hex_of(const std::string &bytes)
 // hundred names are all listed, and only more are told.
 TEST_F(SimTest, DeviceListsKeepEveryWholeNameAndTellWhatIsLeftOut)
 {
-	const std::string cut = "Warning: the Tarv device list was cut at 255 "
-	    "characters; the devices after it are not shown\n";
+	const std::string &cut = LIST_CUT;
 	const std::string nul = "Warning: the Tarv device list holds a NUL byte "
 	    "at character ";
 	// Ten names filling the 255 characters exactly.
@@ -307,8 +304,7 @@ TEST_F(SimTest, AnEmptyListLineEndsWith255AndSaysSo)
 		pty_send(p, "1\n");
 		EXPECT_EQ(pty_wait_exit(p), 255);
 		EXPECT_EQ(pty_rest(p), "\nActive Tarv device is [radio1]\n");
-		EXPECT_EQ(world_stderr(w),
-		    "Error: Asterisk gave no reply to \"tarv tune menu-support 1\"\n");
+		EXPECT_EQ(world_stderr(w), no_reply(LIST));
 		pty_close(p);
 		world_remove(w);
 	}

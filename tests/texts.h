@@ -31,6 +31,25 @@ inline std::string active_command(const std::string &name)
 	return ACTIVE + " " + name;
 }
 
+// What the menu says on standard error about a command, named as it shows
+// it (escaped where it must be): one that printed nothing, a query that got
+// no reply, and a cut one still running as the next starts.
+inline std::string printed_nothing(const std::string &shown)
+{
+	return "Error: Asterisk printed nothing for \"" + shown + "\"\n";
+}
+
+inline std::string no_reply(const std::string &shown)
+{
+	return "Error: Asterisk gave no reply to \"" + shown + "\"\n";
+}
+
+inline std::string still_running(const std::string &shown)
+{
+	return "Warning: \"" + shown + "\" is still running; the next command "
+	    "may reach the server first\n";
+}
+
 // The prompts: the main loop's (after an empty line), the device
 // selection's, and the level dialogs'.
 inline const std::string MENU_PROMPT = "Please enter your selection now: ";
@@ -63,6 +82,15 @@ inline const std::string TX_CTCSS_BAD_ENTRY =
 inline const std::string INVALID_CHOICE = "Invalid Entry, try again";
 inline const std::string DEVICE_NOT_CHANGED = "Tarv device not changed";
 inline const std::string DEVICE_BAD_ENTRY = "Entry Error, Tarv device not changed";
+
+// What the device selection says on standard error of a list longer than
+// the reply line holds.
+inline const std::string LIST_CUT = "Warning: the Tarv device list was cut at "
+    "255 characters; the devices after it are not shown\n";
+
+// What the launcher says when the menu is out of descriptors for a pipe.
+inline const std::string NO_PIPE =
+    "Error: cannot open pipe: Too many open files\n";
 
 // The hints the menu gives on standard error after the console's own
 // complaints.

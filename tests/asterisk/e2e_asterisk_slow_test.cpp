@@ -30,7 +30,6 @@ TEST_F(SlowRealServerTest, ACommandSilentForSixtySecondsComesBackToTheMenuEmpty)
 	    AUTO_RX_NOISE, CONFIG, ACTIVE }));
 	// Not a byte came: the operator is told, and the menu goes on. The
 	// detection runs on in the server, unsaved.
-	EXPECT_EQ(world_stderr(world),
-	    "Error: Asterisk printed nothing for \"tarv tune menu-support a\"\n" +
+	EXPECT_EQ(world_stderr(world), printed_nothing(AUTO_RX_NOISE) +
 	    NOTE_UNSAVED);
 }

@@ -161,9 +161,8 @@ TEST_F(OperatorTest, ALevelSetThatFindsNoConsoleSlotIsNamed)
 	EXPECT_EQ(exit_status(), 255);
 	asterisk_free_consoles(held);
 	EXPECT_EQ(pty_rest(pty), "");
-	EXPECT_EQ(world_stderr(world),
-	    "Error: Asterisk printed nothing for \"tarv tune menu-support e250\"\n"
-	    "Error: Asterisk gave no reply to \"tarv tune menu-support 0\"\n");
+	EXPECT_EQ(world_stderr(world), printed_nothing(SQUELCH + "250") +
+	    no_reply(CONFIG));
 	// The held consoles' own displays are in the record too.
 	Commands got = world_commands(world);
 	got.erase(std::remove(got.begin(), got.end(), LEVEL_DISPLAY),
@@ -204,8 +203,7 @@ TEST_F(OperatorTest, ACommandThatFindsNoConsoleSlotChangesNothingTheNoteTells)
 		ASSERT_NO_FATAL_FAILURE(type_refused(c.refused));
 		EXPECT_NEXT(sample_menu());
 		leave();
-		EXPECT_EQ(world_stderr(world), "Error: Asterisk printed nothing for \"" +
-		    c.command + "\"\n" + c.note);
+		EXPECT_EQ(world_stderr(world), printed_nothing(c.command) + c.note);
 		Commands got = world_commands(world);
 		got.erase(std::remove(got.begin(), got.end(), LEVEL_DISPLAY),
 		    got.end());
@@ -220,8 +218,7 @@ TEST_F(OperatorTest, ACommandThatFindsNoConsoleSlotChangesNothingTheNoteTells)
 // order.
 TEST_F(OperatorTest, ACutCommandHeldPastTheWaitIsNamedBeforeTheNextIsSent)
 {
-	const std::string still = "Warning: \"tarv tune menu-support j\" is still "
-	    "running; the next command may reach the server first\n";
+	const std::string still = still_running(WRITE_PARAMS);
 	Commands expected = { CONFIG, ACTIVE };
 	std::string said;
 

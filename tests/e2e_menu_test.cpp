@@ -95,7 +95,7 @@ TEST_P(MenuTest, InvalidEntriesShowTheMenuAgainAfterAFreshQuery)
 
 TEST_P(MenuTest, ItemsThatDoNotApplyDoNothingSilently)
 {
-	world_run(world, "tarv active Radio3");
+	world_run(world, active_command("Radio3"));
 	start();
 	EXPECT_NEXT(menu_screen("Radio3", false, false, false));
 	for (const char *e : { "2\n", "4\n", "5\n", "8\n", "9\n" }) {

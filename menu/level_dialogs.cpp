@@ -140,3 +140,14 @@ void tx_ctcss_dialog(int test_tone_enabled)
 {
 	run_level_dialog(&tx_ctcss, test_tone_enabled);
 }
+
+struct LevelDialogTexts level_dialog_texts(char item)
+{
+	const struct LevelDialog *d = item == '3' ? &rx_voice :
+	    item == '5' ? &squelch : item == '6' ? &tx_voice :
+	    item == '8' ? &tx_ctcss : NULL;
+
+	if (d == NULL)
+		return { NULL, NULL, NULL };
+	return { d->prompt, d->unchanged, d->entry_error };
+}

@@ -7,6 +7,7 @@
 #include "bridge/console_warning.h"
 #include "bridge/operator_input.h"
 #include "proc_watch.h"
+#include "texts.h"
 #include "timing.h"
 #include "world.h"
 
@@ -172,24 +173,25 @@ TEST(ReadOperatorLine, EachLineWholeAndOnceWhateverItHolds)
 // blank, tab, quote or backslash or emptiness needs it, plain otherwise.
 TEST(FormatActiveCommand, QuotesOnlyWhereNeededAndNeverCuts)
 {
-	const std::string fits_plain(CLI_TEXT_MAX - 12, 'n');
-	const std::string fits_quoted = "a " + std::string(CLI_TEXT_MAX - 16, 'q');
+	const size_t head = ACTIVE.size() + 1;	// the command and its blank
+	const std::string fits_plain(CLI_TEXT_MAX - head, 'n');
+	const std::string fits_quoted = "a " + std::string(CLI_TEXT_MAX - head - 4, 'q');
 	struct Case {
 		std::string name;
 		int result;
 		std::string text;
 	} const cases[] = {
-		{ "radio1", 0, "tarv active radio1" },
-		{ "", 0, "tarv active \"\"" },
-		{ "radio one", 0, "tarv active \"radio one\"" },
-		{ " radio1", 0, "tarv active \" radio1\"" },
-		{ "a\tb", 0, "tarv active \"a\tb\"" },
-		{ "a\"b c\"d", 0, "tarv active \"a\\\"b c\\\"d\"" },
-		{ "a\\b", 0, "tarv active \"a\\\\b\"" },
-		{ "r\x1b[2J", 0, "tarv active r\x1b[2J" },
-		{ fits_plain, 0, "tarv active " + fits_plain },
+		{ "radio1", 0, ACTIVE + " radio1" },
+		{ "", 0, ACTIVE + " \"\"" },
+		{ "radio one", 0, ACTIVE + " \"radio one\"" },
+		{ " radio1", 0, ACTIVE + " \" radio1\"" },
+		{ "a\tb", 0, ACTIVE + " \"a\tb\"" },
+		{ "a\"b c\"d", 0, ACTIVE + " \"a\\\"b c\\\"d\"" },
+		{ "a\\b", 0, ACTIVE + " \"a\\\\b\"" },
+		{ "r\x1b[2J", 0, ACTIVE + " r\x1b[2J" },
+		{ fits_plain, 0, ACTIVE + " " + fits_plain },
 		{ fits_plain + "n", -1, "" },
-		{ fits_quoted, 0, "tarv active \"" + fits_quoted + "\"" },
+		{ fits_quoted, 0, ACTIVE + " \"" + fits_quoted + "\"" },
 		{ fits_quoted + "q", -1, "" },
 		{ std::string(250, '"'), -1, "" },
 	};
@@ -390,9 +392,9 @@ static std::string relay_past_fd_setsize()
 	}
 	if (taken != -1)
 		close(taken);
-	setenv("TARV_SIM_FAULTS", "tarv active=silent", 1);
+	setenv("TARV_SIM_FAULTS", (ACTIVE + "=silent").c_str(), 1);
 	setenv("TARV_SIM_LIFETIME", "1", 1);
-	int result = relay_cli_command("tarv active");
+	int result = relay_cli_command(ACTIVE.c_str());
 	int err = errno;
 	return "result " + std::to_string(result) + ", " + strerror(err);
 }
@@ -430,6 +432,25 @@ TEST(ReapChildren, CollectsEndedChildrenAndKeepsErrno)
 	EXPECT_EQ(in_clean_child(reaper_keeps_errno), "errno kept, child collected");
 }
 
+// Runs one command and returns its first line. A command that cannot start,
+// or a wait that fails, gives instead a text in parentheses that says so:
+// the test's comparison then fails with the cause, in the test's own
+// process and in a clean child alike.
+static std::string reply_of(const std::string &command)
+{
+	char buf[REPLY_BUF_SIZE];
+	int fd = run_cli_command(command.c_str());
+
+	if (fd < 0)
+		return "(failed to start)";
+	int n = read_reply_line(fd, buf);
+	int err = errno;
+	close(fd);
+	if (n < 0)
+		return std::string("(failed wait: ") + strerror(err) + ")";
+	return std::string(buf, (size_t)n);
+}
+
 // The launcher runs the simulator, which logs what it was given.
 class Launcher : public ::testing::Test {
 protected:
@@ -452,51 +473,26 @@ protected:
 		unsetenv("TARV_SIM_LIFETIME");
 		world_remove(world);
 	}
-	// Runs one command and returns its first line.
-	std::string reply_of(const char *command)
-	{
-		char buf[REPLY_BUF_SIZE];
-		int fd = run_cli_command(command);
-
-		if (fd < 0)
-			return "(failed)";
-		int n = read_reply_line(fd, buf);
-		close(fd);
-		return std::string(buf, (size_t)n);
-	}
 };
 
 TEST_F(Launcher, TheCommandTextIsOneArgumentAfterAsteriskAndRx)
 {
-	EXPECT_EQ(reply_of("tarv tune menu-support c250"),
+	EXPECT_EQ(reply_of(RX_VOICE + "250"),
 	    "Rx voice level of [radio1] set to 250");
 	EXPECT_EQ(read_file(world.dir + "/log"),
-	    "[asterisk] [-rx] [tarv tune menu-support c250]\n");
-}
-
-// The first line of one command, run in a clean child.
-static std::string reply_of_child(const char *command)
-{
-	char buf[REPLY_BUF_SIZE];
-	int fd = run_cli_command(command);
-
-	if (fd < 0)
-		return "(failed)";
-	int n = read_reply_line(fd, buf);
-	close(fd);
-	return n < 0 ? "(failed wait)" : std::string(buf, (size_t)n);
+	    "[asterisk] [-rx] [" + RX_VOICE + "250]\n");
 }
 
 // What the server inherits from a menu that holds only 0, 1 and 2, as
 // the simulator lists it.
 static std::string inherited_descriptors()
 {
-	return reply_of_child("tarv tune menu-support 0");
+	return reply_of(CONFIG);
 }
 
 TEST_F(Launcher, TheServerInheritsOnlyItsThreeStandardDescriptors)
 {
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 0=fds", 1);
+	setenv("TARV_SIM_FAULTS", (CONFIG + "=fds").c_str(), 1);
 	EXPECT_EQ(in_clean_child(inherited_descriptors), "0,1,2");
 }
 
@@ -510,12 +506,12 @@ static std::string answers_with_standard_closed()
 	for (int fd = 0; fd <= 2; fd++)
 		if (closed_standard & (1 << fd))
 			close(fd);
-	return inherited_descriptors() + "|" + reply_of_child("tarv tune menu-support 2");
+	return inherited_descriptors() + "|" + reply_of(PRINT_PARAMS);
 }
 
 TEST_F(Launcher, AnyStandardDescriptorClosedLosesNoAnswer)
 {
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 0=fds", 1);
+	setenv("TARV_SIM_FAULTS", (CONFIG + "=fds").c_str(), 1);
 	for (closed_standard = 1; closed_standard <= 7; closed_standard++) {
 		SCOPED_TRACE(closed_standard);
 		EXPECT_EQ(in_clean_child(answers_with_standard_closed),
@@ -526,7 +522,7 @@ TEST_F(Launcher, AnyStandardDescriptorClosedLosesNoAnswer)
 TEST_F(Launcher, RunningACommandHoldsOneMoreDescriptorUntilItIsClosed)
 {
 	int fds_before = count_open_fds();
-	int fd = run_cli_command("tarv tune menu-support 0");
+	int fd = run_cli_command(CONFIG.c_str());
 
 	ASSERT_GE(fd, 0);
 	EXPECT_EQ(count_open_fds(), fds_before + 1);
@@ -538,8 +534,8 @@ TEST_F(Launcher, RunningACommandHoldsOneMoreDescriptorUntilItIsClosed)
 
 TEST_F(Launcher, StdinIsTheNullDeviceAndBothOutputsShareThePipe)
 {
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 2=stdio", 1);
-	int fd = run_cli_command("tarv tune menu-support 2");
+	setenv("TARV_SIM_FAULTS", (PRINT_PARAMS + "=stdio").c_str(), 1);
+	int fd = run_cli_command(PRINT_PARAMS.c_str());
 	ASSERT_GE(fd, 0);
 	std::string all;
 	char buf[REPLY_BUF_SIZE];
@@ -552,8 +548,8 @@ TEST_F(Launcher, StdinIsTheNullDeviceAndBothOutputsShareThePipe)
 
 TEST_F(Launcher, AChildThatOutlivesItsPipeIsStillReaped)
 {
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support b=endless", 1);
-	int fd = run_cli_command("tarv tune menu-support b");
+	setenv("TARV_SIM_FAULTS", (LEVEL_DISPLAY + "=endless").c_str(), 1);
+	int fd = run_cli_command(LEVEL_DISPLAY.c_str());
 	ASSERT_GE(fd, 0);
 	char buf[REPLY_BUF_SIZE];
 	usleep(100000);
@@ -575,9 +571,9 @@ static void end_children_soon(int n)
 
 TEST_F(Launcher, ChildExitsDuringTheReplyWaitChangeNothing)
 {
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 0=late:1,0,0", 1);
+	setenv("TARV_SIM_FAULTS", (CONFIG + "=late:1,0,0").c_str(), 1);
 	end_children_soon(8);
-	EXPECT_EQ(reply_of("tarv tune menu-support 0"), "1,0,0");
+	EXPECT_EQ(reply_of(CONFIG), "1,0,0");
 	EXPECT_TRUE(children_gone());
 }
 
@@ -586,10 +582,10 @@ TEST_F(Launcher, ChildExitsDuringTheRelayWaitChangeNothing)
 	QuietConsole q;
 	std::string out = world.dir + "/out";
 
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 2=late:late output", 1);
+	setenv("TARV_SIM_FAULTS", (PRINT_PARAMS + "=late:late output").c_str(), 1);
 	ASSERT_TRUE(quiet_console_begin(q, out.c_str()));
 	end_children_soon(8);
-	int result = relay_cli_command("tarv tune menu-support 2");
+	int result = relay_cli_command(PRINT_PARAMS.c_str());
 	quiet_console_end(q);
 	EXPECT_EQ(result, 0);
 	EXPECT_EQ(read_file(out), "late output\n");
@@ -601,11 +597,11 @@ TEST_F(Launcher, ALineOnStandardInputEndsTheRelayAndIsConsumed)
 	QuietConsole q;
 	std::string out = world.dir + "/out";
 
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 2=silent", 1);
+	setenv("TARV_SIM_FAULTS", (PRINT_PARAMS + "=silent").c_str(), 1);
 	setenv("TARV_SIM_LIFETIME", "1", 1);
 	ASSERT_TRUE(quiet_console_begin(q, out.c_str()));
 	ASSERT_EQ(write(q.writer, "cut\nnext\n", 9), 9);
-	int result = relay_cli_command("tarv tune menu-support 2");
+	int result = relay_cli_command(PRINT_PARAMS.c_str());
 	char rest[16] = {};
 	ssize_t n = read(STDIN_FILENO, rest, sizeof(rest) - 1);
 	quiet_console_end(q);
@@ -637,7 +633,7 @@ TEST_F(Launcher, TheWaitForACutConsoleHoldsItsBoundWhateverTheClockReads)
 
 	const int64_t most = LINGER_MS + bound_ms(1500);
 
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 2=silent", 1);
+	setenv("TARV_SIM_FAULTS", (PRINT_PARAMS + "=silent").c_str(), 1);
 	setenv("TARV_SIM_LIFETIME", std::to_string(most / 1000 + 2).c_str(), 1);
 	for (int64_t at : reads) {
 		SCOPED_TRACE(at);
@@ -646,9 +642,9 @@ TEST_F(Launcher, TheWaitForACutConsoleHoldsItsBoundWhateverTheClockReads)
 
 		clock_ahead_ms = at == -1 ? 0 : at - __real_monotonic_ms();
 		console_scan_init(&nothing);
-		int fd = start_cli_command("tarv tune menu-support 2", &child);
+		int fd = start_cli_command(PRINT_PARAMS.c_str(), &child);
 		ASSERT_GE(fd, 0);
-		linger_child(child, "tarv tune menu-support 2", fd, &nothing);
+		linger_child(child, PRINT_PARAMS.c_str(), fd, &nothing);
 		int64_t t0 = mono_ms();
 		await_lingering_child();
 		int64_t waited = mono_ms() - t0;

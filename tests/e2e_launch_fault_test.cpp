@@ -2,6 +2,7 @@
 // the Nth start (see launch_fault.cpp): what each caller does then. Every
 // pass starts the configuration query (1st) and the active device's relay
 // (2nd) before the chosen item's commands.
+#include "texts.h"
 #include "world.h"
 
 #include <string>
@@ -9,9 +10,6 @@
 
 using Commands = std::vector<std::string>;
 
-static const std::string CONFIG = "tarv tune menu-support 0";
-static const std::string ACTIVE = "tarv active";
-static const std::string NO_PIPE = "Error: cannot open pipe: Too many open files\n";
 static const std::string NO_RESPONSE =
     "Error getting response from Asterisk: Too many open files\n";
 
@@ -86,7 +84,7 @@ TEST(LaunchFault, TheDeviceSelection)
 // whether the set of the new level or the display after it cannot start.
 TEST(LaunchFault, ALaterCommandOfTheReceiveVoiceLoop)
 {
-	const std::string b = "tarv tune menu-support b", c = "tarv tune menu-support c";
+	const std::string b = LEVEL_DISPLAY, c = RX_VOICE;
 	struct Case {
 		int fail;
 		std::string shown;
@@ -109,8 +107,8 @@ TEST(LaunchFault, ALaterCommandOfTheReceiveVoiceLoop)
 		    w.dir + "/stderr"));
 		ASSERT_TRUE(pty_next_is(p, sample_menu())) << p.screen;
 		pty_send(p, "3\n");
-		ASSERT_TRUE(pty_expect(p, "Current Rx voice level of [radio1]: 450\n"
-		    "Enter new value (0-999, or CR for none): "));
+		ASSERT_TRUE(pty_expect(p, "Current Rx voice level of [radio1]: 450\n" +
+		    RX_VOICE_PROMPT));
 		pty_send(p, "300\n");
 		EXPECT_TRUE(pty_next_is(p, k.shown + sample_menu())) << pty_rest(p);
 		pty_send(p, "0\n");

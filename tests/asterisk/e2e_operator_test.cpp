@@ -2,6 +2,7 @@
 // folder they cannot read, without the console's configuration, and with
 // every console slot of the server taken.
 #include "../proc_watch.h"
+#include "../texts.h"
 #include "../timing.h"
 #include "../world.h"
 
@@ -16,11 +17,6 @@
 #include <vector>
 
 using Commands = std::vector<std::string>;
-
-static const std::string CONFIG = "tarv tune menu-support 0";
-static const std::string ACTIVE = "tarv active";
-static const std::string NO_CONFIG = "Unable to open specified master config "
-    "file '" TARV_ASTERISK_PREFIX "/etc/asterisk/asterisk.conf', using built-in defaults";
 
 static void sleep_ms(int ms)
 {
@@ -144,7 +140,7 @@ TEST_F(OperatorTest, AnOperatorWhoCannotReadTheConsolesConfigurationGetsTheMenu)
 	leave();
 	EXPECT_EQ(world_stderr(world), warned);
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
-	    "tarv tune menu-support 2", CONFIG, ACTIVE }));
+	    PRINT_PARAMS, CONFIG, ACTIVE }));
 }
 
 // With all 128 console slots held, a level set never reaches the server:
@@ -158,21 +154,20 @@ TEST_F(OperatorTest, ALevelSetThatFindsNoConsoleSlotIsNamed)
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("5\n");
-	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n"
-	    "Enter new Squelch setting (0-999, or C/R for none): ");
+	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n" +
+	    SQUELCH_PROMPT);
 	ASSERT_TRUE(asterisk_hold_consoles(held, 128, why)) << why;
 	send("250\n");
 	EXPECT_EQ(exit_status(), 255);
 	asterisk_free_consoles(held);
 	EXPECT_EQ(pty_rest(pty), "");
-	EXPECT_EQ(world_stderr(world),
-	    "Error: Asterisk printed nothing for \"tarv tune menu-support e250\"\n"
-	    "Error: Asterisk gave no reply to \"tarv tune menu-support 0\"\n");
+	EXPECT_EQ(world_stderr(world), printed_nothing(SQUELCH + "250") +
+	    no_reply(CONFIG));
 	// The held consoles' own displays are in the record too.
 	Commands got = world_commands(world);
-	got.erase(std::remove(got.begin(), got.end(), "tarv tune menu-support b"),
+	got.erase(std::remove(got.begin(), got.end(), LEVEL_DISPLAY),
 	    got.end());
-	EXPECT_EQ(got, (Commands{ CONFIG, ACTIVE, "tarv tune menu-support e" }));
+	EXPECT_EQ(got, (Commands{ CONFIG, ACTIVE, SQUELCH }));
 }
 
 // A command whose console finds no slot never reaches the server, and
@@ -180,17 +175,17 @@ TEST_F(OperatorTest, ALevelSetThatFindsNoConsoleSlotIsNamed)
 // level set before it is still unsaved; a level set refused so is no change.
 TEST_F(OperatorTest, ACommandThatFindsNoConsoleSlotChangesNothingTheNoteTells)
 {
-	const std::string prompt = "Current Rx squelch level of [radio1]: 350\n"
-	    "Enter new Squelch setting (0-999, or C/R for none): ";
-	const std::string squelch = "tarv tune menu-support e";
+	const std::string prompt = "Current Rx squelch level of [radio1]: 350\n" +
+	    SQUELCH_PROMPT;
 	struct Case {
 		bool set_first;
 		std::string refused, command, note;
 		Commands commands;
 	} const cases[] = {
-		{ true, "W\n", "tarv tune menu-support j", NOTE_UNSAVED,
-		    { CONFIG, ACTIVE, squelch, squelch + "250", CONFIG, ACTIVE, CONFIG, ACTIVE } },
-		{ false, "250\n", squelch + "250", "", { CONFIG, ACTIVE, squelch, CONFIG, ACTIVE } },
+		{ true, "W\n", WRITE_PARAMS, NOTE_UNSAVED, { CONFIG, ACTIVE, SQUELCH,
+		    SQUELCH + "250", CONFIG, ACTIVE, CONFIG, ACTIVE } },
+		{ false, "250\n", SQUELCH + "250", "",
+		    { CONFIG, ACTIVE, SQUELCH, CONFIG, ACTIVE } },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.command);
@@ -208,10 +203,9 @@ TEST_F(OperatorTest, ACommandThatFindsNoConsoleSlotChangesNothingTheNoteTells)
 		ASSERT_NO_FATAL_FAILURE(type_refused(c.refused));
 		EXPECT_NEXT(sample_menu());
 		leave();
-		EXPECT_EQ(world_stderr(world), "Error: Asterisk printed nothing for \"" +
-		    c.command + "\"\n" + c.note);
+		EXPECT_EQ(world_stderr(world), printed_nothing(c.command) + c.note);
 		Commands got = world_commands(world);
-		got.erase(std::remove(got.begin(), got.end(), "tarv tune menu-support b"),
+		got.erase(std::remove(got.begin(), got.end(), LEVEL_DISPLAY),
 		    got.end());
 		EXPECT_EQ(got, c.commands);
 		ASSERT_NO_FATAL_FAILURE(renew());
@@ -224,8 +218,7 @@ TEST_F(OperatorTest, ACommandThatFindsNoConsoleSlotChangesNothingTheNoteTells)
 // order.
 TEST_F(OperatorTest, ACutCommandHeldPastTheWaitIsNamedBeforeTheNextIsSent)
 {
-	const std::string still = "Warning: \"tarv tune menu-support j\" is still "
-	    "running; the next command may reach the server first\n";
+	const std::string still = still_running(WRITE_PARAMS);
 	Commands expected = { CONFIG, ACTIVE };
 	std::string said;
 
@@ -241,7 +234,7 @@ TEST_F(OperatorTest, ACutCommandHeldPastTheWaitIsNamedBeforeTheNextIsSent)
 		ASSERT_EQ(kill(world.server.pid, SIGCONT), 0);
 		EXPECT_TRUE(told) << world_stderr(world);
 		EXPECT_NEXT(sample_menu());
-		expected.insert(expected.end(), { "tarv tune menu-support j", CONFIG, ACTIVE });
+		expected.insert(expected.end(), { WRITE_PARAMS, CONFIG, ACTIVE });
 	}
 	leave();
 	Commands got = world_commands(world);
@@ -257,7 +250,6 @@ TEST_F(OperatorTest, ACutCommandHeldPastTheWaitIsNamedBeforeTheNextIsSent)
 TEST_F(OperatorTest, ACommandCutAfterItsConsoleWarnedArrivesBeforeTheNext)
 {
 	const std::string menu = "\n" + NO_CONFIG + "\n" + sample_menu().substr(1);
-	const std::string squelch_prompt = "Enter new Squelch setting (0-999, or C/R for none): ";
 	Commands expected = { CONFIG, ACTIVE };
 	int squelch = 350;
 	std::string why;
@@ -272,7 +264,7 @@ TEST_F(OperatorTest, ACommandCutAfterItsConsoleWarnedArrivesBeforeTheNext)
 
 		send("5\n");
 		EXPECT_NEXT(NO_CONFIG + "\nCurrent Rx squelch level of [radio1]: " +
-		    std::to_string(squelch) + "\n" + squelch_prompt);
+		    std::to_string(squelch) + "\n" + SQUELCH_PROMPT);
 		ASSERT_EQ(kill(world.server.pid, SIGSTOP), 0);
 		send(level + "\n");
 		bool shown = pty_next_is(pty, NO_CONFIG + "\n");
@@ -282,8 +274,8 @@ TEST_F(OperatorTest, ACommandCutAfterItsConsoleWarnedArrivesBeforeTheNext)
 		EXPECT_TRUE(shown) << pty_rest(pty);
 		EXPECT_NEXT(menu);
 		squelch = 200 + round;
-		expected.insert(expected.end(), { "tarv tune menu-support e",
-		    "tarv tune menu-support e" + level, CONFIG, ACTIVE });
+		expected.insert(expected.end(), { SQUELCH,
+		    SQUELCH + level, CONFIG, ACTIVE });
 	}
 	leave();
 	EXPECT_EQ(world_commands(world), expected);

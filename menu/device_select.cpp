@@ -13,16 +13,26 @@
 
 enum { SELECTION_BUF_SIZE = 100, SELECTION_READ_LIMIT = 99 };
 
+// How much of the device list a reply holds: all of it, or up to the line
+// limit, which may fall inside a name or, when a comma came next, between
+// two names, every name before it whole.
+enum ListCut { LIST_WHOLE, LIST_CUT_IN_NAME, LIST_CUT_AT_COMMA };
+
 // Reads the device-list reply; -1 for an empty text or one of the
 // console's own complaints, which the menu survives. A CR before the line
 // end belongs to the line end, as the configuration reply reads it; one
 // that came past the limit was taken with it, and the name keeps its own.
-static int query_device_list(char reply[REPLY_BUF_SIZE], int *count, int *cut)
+static int query_device_list(char reply[REPLY_BUF_SIZE], int *count,
+    enum ListCut *cut)
 {
-	*count = query_reply_line(CLI_DEVICE_LIST, reply, cut);
-	if (*cut == REPLY_WHOLE_AT_CR_LF)
-		*cut = REPLY_WHOLE;
-	else if (*cut == REPLY_WHOLE && reply[*count - 1] == '\r')
+	enum LineEnd end;
+	char past;
+
+	*count = query_reply_line(CLI_DEVICE_LIST, reply, &end, &past);
+	*cut = LIST_WHOLE;
+	if (end == LINE_END_CUT)
+		*cut = past == ',' ? LIST_CUT_AT_COMMA : LIST_CUT_IN_NAME;
+	else if (end != LINE_END_CR_LF && reply[*count - 1] == '\r')
 		reply[--*count] = '\0';
 	if (reply[0] == '\0' || classify_server_answer(reply) != ANSWER_OTHER) {
 		console_error("Error parsing Tarv device information\n");
@@ -35,7 +45,7 @@ static int query_device_list(char reply[REPLY_BUF_SIZE], int *count, int *cut)
 // Cuts the names out of the reply. A list cut at the line limit, or by a
 // NUL, may end inside a name: that name is left out, and the operator told,
 // so that no name shows that the driver does not have.
-static void take_names(char reply[REPLY_BUF_SIZE], int count, int cut,
+static void take_names(char reply[REPLY_BUF_SIZE], int count, enum ListCut cut,
     struct DeviceTable *table)
 {
 	size_t len = strlen(reply);
@@ -45,12 +55,12 @@ static void take_names(char reply[REPLY_BUF_SIZE], int count, int cut,
 		console_error("Warning: the Tarv device list holds a NUL byte at "
 		    "character %d; the devices from there on are not shown\n",
 		    (int)len + 1);
-		cut = REPLY_CUT;
-	} else if (cut != REPLY_WHOLE) {
+		cut = LIST_CUT_IN_NAME;
+	} else if (cut != LIST_WHOLE) {
 		console_error("Warning: the Tarv device list was cut at %d "
 		    "characters; the devices after it are not shown\n", REPLY_MAX);
 	}
-	if (cut == REPLY_CUT) {
+	if (cut == LIST_CUT_IN_NAME) {
 		char *last = strrchr(reply, ',');
 
 		if (last == NULL) {
@@ -106,7 +116,8 @@ void select_device(void)
 	char reply[REPLY_BUF_SIZE], command[CLI_TEXT_SIZE];
 	struct DeviceTable table;
 	enum DriverHeard heard;
-	int number, count, cut;
+	enum ListCut cut;
+	int number, count;
 
 	console_line("");
 	if (relay_cli_command(cli_command_text(CLI_ACTIVE_DEVICE)) != 0)

@@ -20,9 +20,9 @@ static const char does_not_apply[] = "Does not apply to this Tarv device configu
 // when that fails.
 static void query_config(struct DeviceConfig *config)
 {
-	char reply[REPLY_BUF_SIZE];
-	int cut;
-	int count = query_reply_line(CLI_CONFIG_QUERY, reply, &cut);
+	char reply[REPLY_BUF_SIZE], past;
+	enum LineEnd end;
+	int count = query_reply_line(CLI_CONFIG_QUERY, reply, &end, &past);
 
 	if (parse_device_config(reply, config) == -1) {
 		console_error("Error parsing device parameters\n");

@@ -95,49 +95,53 @@ static void pass_warning_on(int kind, const char *line, int count)
 	console_error("Asterisk warned: \"%s\"\n", excerpt);
 }
 
-// Reads the line after the one that ended so, and how it stands against
-// REPLY_MAX; returns its count as read_console_line does, or -2 when no more
+// Reads the line after the one that ended so, into line; end then tells
+// how this one ended and past, when it went on, the byte after its
+// REPLY_MAX. Returns its count as read_reply_line does, or -2 when no more
 // output came: the line before was the console's last.
 static int read_next_line(int fd, enum LineEnd *end, char line[REPLY_BUF_SIZE],
-    int *cut)
+    char *past)
 {
 	int count;
 
 	// The rest of a long line is part of it, however long.
 	while (*end == LINE_END_CUT)
-		if (read_console_line(fd, line, NULL, end) == -1)
+		if (read_reply_line(fd, line, end) == -1)
 			return -1;
 	if (*end == LINE_END_OUTPUT)
 		return -2;
-	count = read_console_line(fd, line, cut, end);
+	count = read_reply_line(fd, line, end, past);
 	return count == 0 && *end == LINE_END_OUTPUT ? -2 : count;
 }
 
 int query_reply_line(enum CliCommand command, char reply[REPLY_BUF_SIZE],
-    int *cut)
+    enum LineEnd *end, char *past)
 {
 	const char *text = cli_command_text(command);
 	char next[REPLY_BUF_SIZE];
-	enum LineEnd end;
+	enum LineEnd reading;
 	int fd, count, kind, warnings = 0;
 
 	if ((fd = run_cli_command(text)) == -1) {
 		sys_message("Error getting data from Asterisk");
 		exit(EXIT_DRIVER_FAILED);
 	}
-	count = read_console_line(fd, reply, cut, &end);
+	count = read_reply_line(fd, reply, end, past);
+	reading = *end;
 	// A line that begins like a warning is one only when more follows; a
 	// server that sends nothing but warnings still ends the wait.
 	while (count > 0 && (kind = console_warning_kind(reply, count)) != -1 &&
 	    warnings++ < WARNINGS_MAX) {
-		int next_cut, next_count = read_next_line(fd, &end, next, &next_cut);
+		char next_past = '\0';
+		int next_count = read_next_line(fd, &reading, next, &next_past);
 
 		if (next_count == -2)
 			break;
 		pass_warning_on(kind, reply, count);
 		if ((count = next_count) >= 0) {
 			memcpy(reply, next, (size_t)count + 1);
-			*cut = next_cut;
+			*end = reading;
+			*past = next_past;
 		}
 	}
 	if (count == -1) {

@@ -40,10 +40,10 @@ void note_device_changed(void);
 
 // Runs a line query and reads its reply: the first line that is not one of
 // the console's start-up warnings, which go to standard error. Returns its
-// count; cut is how it stands against REPLY_MAX, as read_reply_line tells.
-// Ends the program with status 255 when it cannot start or gives no line.
+// count; end and past tell how it ended, as read_reply_line does. Ends the
+// program with status 255 when it cannot start or gives no line.
 int query_reply_line(enum CliCommand command, char reply[REPLY_BUF_SIZE],
-    int *cut);
+    enum LineEnd *end, char *past);
 
 // Follows the caller's own message about an unusable reply: what the server
 // answered, on one line with its control bytes escaped, and a hint where the

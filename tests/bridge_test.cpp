@@ -208,30 +208,36 @@ TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
 {
 	struct Case {
 		std::string bytes;
-		int count, cut;
+		int count;
+		LineEnd end;
+		char past;	// with LINE_END_CUT: the byte after the limit
 		std::string text, rest;
 	} const cases[] = {
-		{ "1,0,0\n", 5, 0, "1,0,0", "" },
-		{ "1,0,0\nmore\n", 5, 0, "1,0,0", "more\n" },
-		{ "\n1,0,0\n", 0, 0, "", "1,0,0\n" },
-		{ "", 0, 0, "", "" },
-		{ "no line feed", 12, 0, "no line feed", "" },
+		{ "1,0,0\n", 5, LINE_END_FEED, 0, "1,0,0", "" },
+		{ "1,0,0\nmore\n", 5, LINE_END_FEED, 0, "1,0,0", "more\n" },
+		{ "\n1,0,0\n", 0, LINE_END_FEED, 0, "", "1,0,0\n" },
+		{ "", 0, LINE_END_OUTPUT, 0, "", "" },
+		{ "no line feed", 12, LINE_END_OUTPUT, 0, "no line feed", "" },
 		// telling a cut line takes one byte more
-		{ std::string(300, 'r') + "\n", 255, 1, std::string(255, 'r'),
-		    std::string(44, 'r') + "\n" },
-		{ std::string(255, 's') + "\n", 255, 0, std::string(255, 's'), "" },
-		{ std::string(255, 's'), 255, 0, std::string(255, 's'), "" },
+		{ std::string(300, 'r') + "\n", 255, LINE_END_CUT, 'r',
+		    std::string(255, 'r'), std::string(44, 'r') + "\n" },
+		{ std::string(255, 's') + "\n", 255, LINE_END_FEED, 0,
+		    std::string(255, 's'), "" },
+		{ std::string(255, 's'), 255, LINE_END_OUTPUT, 0, std::string(255, 's'), "" },
 		// a CR LF just past the limit ends the line, and says its CR is
-		// taken; a comma there ends a whole field; a CR that no line feed
+		// taken; a comma there is the byte past; a CR that no line feed
 		// follows is a cut
-		{ std::string(255, 's') + "\r\nmore\n", 255, 3, std::string(255, 's'),
-		    "more\n" },
-		{ std::string(254, 's') + "\r\nmore\n", 255, 0,
+		{ std::string(255, 's') + "\r\nmore\n", 255, LINE_END_CR_LF, 0,
+		    std::string(255, 's'), "more\n" },
+		{ std::string(254, 's') + "\r\nmore\n", 255, LINE_END_FEED, 0,
 		    std::string(254, 's') + "\r", "more\n" },
-		{ std::string(255, 's') + ",t\n", 255, 2, std::string(255, 's'), "t\n" },
-		{ std::string(255, 's') + "\r,\n", 255, 1, std::string(255, 's'), "\n" },
-		{ std::string(255, 's') + "\r", 255, 1, std::string(255, 's'), "" },
-		{ std::string("\0abc\n", 5), 4, 0, std::string("\0abc", 4), "" },
+		{ std::string(255, 's') + ",t\n", 255, LINE_END_CUT, ',',
+		    std::string(255, 's'), "t\n" },
+		{ std::string(255, 's') + "\r,\n", 255, LINE_END_CUT, '\r',
+		    std::string(255, 's'), "\n" },
+		{ std::string(255, 's') + "\r", 255, LINE_END_CUT, '\r',
+		    std::string(255, 's'), "" },
+		{ std::string("\0abc\n", 5), 4, LINE_END_FEED, 0, std::string("\0abc", 4), "" },
 	};
 	for (const auto &c : cases) {
 		char buf[REPLY_BUF_SIZE];
@@ -240,9 +246,11 @@ TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
 		SCOPED_TRACE(c.bytes.substr(0, 20));
 		ASSERT_GE(fd, 0);
 		memset(buf, 'Z', sizeof(buf));
-		int cut = -1;
-		ASSERT_EQ(read_reply_line(fd, buf, &cut), c.count);
-		EXPECT_EQ(cut, c.cut);
+		LineEnd end = LINE_END_FEED;
+		char past = 0;
+		ASSERT_EQ(read_reply_line(fd, buf, &end, &past), c.count);
+		EXPECT_EQ(end, c.end);
+		EXPECT_EQ(past, c.past);
 		EXPECT_EQ(std::string(buf, (size_t)c.count), c.text);
 		EXPECT_EQ(buf[c.count], '\0');
 		EXPECT_EQ(read_rest(fd), c.rest);
@@ -250,7 +258,7 @@ TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
 	}
 }
 
-TEST(ReadConsoleLine, TellsHowEachLineEnded)
+TEST(ReadReplyLine, TellsHowEachLineEnded)
 {
 	const std::string full(REPLY_MAX, 'x');
 	const struct {
@@ -262,7 +270,7 @@ TEST(ReadConsoleLine, TellsHowEachLineEnded)
 		{ "\nrest\n", 0, LINE_END_FEED }, { "", 0, LINE_END_OUTPUT },
 		{ full + "\n", REPLY_MAX, LINE_END_FEED }, { full, REPLY_MAX, LINE_END_OUTPUT },
 		{ full + "y\n", REPLY_MAX, LINE_END_CUT },
-		{ full + "\r\nrest\n", REPLY_MAX, LINE_END_FEED },
+		{ full + "\r\nrest\n", REPLY_MAX, LINE_END_CR_LF },
 		{ full + "\r", REPLY_MAX, LINE_END_CUT },
 	};
 	for (const auto &c : cases) {
@@ -272,7 +280,7 @@ TEST(ReadConsoleLine, TellsHowEachLineEnded)
 		LineEnd end = LINE_END_CUT;
 
 		ASSERT_GE(fd, 0);
-		EXPECT_EQ(read_console_line(fd, buf, nullptr, &end), c.count);
+		EXPECT_EQ(read_reply_line(fd, buf, &end), c.count);
 		EXPECT_EQ(end, c.end);
 		close(fd);
 	}

@@ -3,6 +3,7 @@
 #include "menu_helpers.h"
 
 #include "../bridge/cli_commands.h"
+#include "../bridge/cli_query.h"
 #include "../bridge/cli_reply.h"
 #include "../bridge/console_output.h"
 #include "judge.h"

@@ -4,6 +4,7 @@
 
 #include "../bridge/cli_commands.h"
 #include "../bridge/cli_launch.h"
+#include "../bridge/cli_query.h"
 #include "../bridge/cli_reply.h"
 #include "../bridge/console_output.h"
 #include "../bridge/sys_message.h"
@@ -20,13 +21,13 @@ static const char does_not_apply[] = "Does not apply to this Tarv device configu
 // when that fails.
 static void query_config(struct DeviceConfig *config)
 {
-	char reply[REPLY_BUF_SIZE], past;
-	enum LineEnd end;
-	int count = query_reply_line(CLI_CONFIG_QUERY, reply, &end, &past);
+	struct QueryReply reply;
 
-	if (parse_device_config(reply, config) == -1) {
+	if (run_cli_query(CLI_CONFIG_QUERY, &reply) != QUERY_ANSWERED)
+		exit(EXIT_DRIVER_FAILED);
+	if (parse_device_config(reply.line, config) == -1) {
 		console_error("Error parsing device parameters\n");
-		report_server_reply(reply, count);
+		report_server_reply(reply.line, reply.count);
 		exit(EXIT_DRIVER_FAILED);
 	}
 }
@@ -96,7 +97,8 @@ static void act_on_choice(int choice, const struct DeviceConfig *config,
 
 	switch (choice) {
 	case '1':
-		select_device();
+		if (select_device() == -1)
+			exit(EXIT_DRIVER_FAILED);
 		break;
 	case '2':
 		if (rx)

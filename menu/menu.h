@@ -12,7 +12,8 @@ void tx_voice_dialog(int test_tone_enabled);
 void tx_ctcss_dialog(int test_tone_enabled);
 
 // Item 1: lists the driver's devices and makes the chosen one active.
-// Returns to the menu, or ends the program with status 255.
-void select_device(void);
+// Returns 0 for the menu, or -1 when the device list query failed, which
+// the program cannot go on from (it has been told).
+int select_device(void);
 
 #endif

@@ -1,7 +1,9 @@
 // The bridge over real pipes and real children: the reply reader, the
-// launcher's argument vector and descriptors, and the reaper.
+// launcher's argument vector and descriptors, the reaper, and the judge
+// of the console's own complaints.
 #include "bridge/cli_commands.h"
 #include "bridge/cli_launch.h"
+#include "bridge/cli_query.h"
 #include "bridge/cli_reply.h"
 #include "bridge/clock.h"
 #include "bridge/console_warning.h"
@@ -342,6 +344,26 @@ TEST(ConsoleScan, AllWarningsSoFarOrAnAnswer)
 			console_scan_byte(&scan, b);
 		EXPECT_EQ(scan.answered, c.answered);
 	}
+}
+
+TEST(ClassifyServerAnswer, TheConsolesOwnComplaintsByTheirStart)
+{
+	struct Case {
+		const char *reply;
+		enum ServerAnswer answer;
+	} const cases[] = {
+		{ "Unable to connect to remote asterisk (does /var/run/asterisk/asterisk.ctl exist?)",
+		    ANSWER_NOT_CONNECTED },
+		{ "No such command 'tarv tune menu-support 1' (type 'core show help tarv tune' "
+		  "for other possible commands)", ANSWER_NO_COMMAND },
+		{ "Unable to connect to remote", ANSWER_OTHER },
+		{ "No such command", ANSWER_OTHER },
+		{ "radio1,No such command 'x'", ANSWER_OTHER },
+		{ " Unable to connect to remote asterisk", ANSWER_OTHER },
+		{ "", ANSWER_OTHER },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(classify_server_answer(c.reply), c.answer) << c.reply;
 }
 
 TEST(ReadReplyLine, WaitsAcrossPausesInTheOutput)

@@ -5,6 +5,7 @@
 #include "cli_launch.h"
 #include "console_output.h"
 #include "console_warning.h"
+#include "cut_console.h"
 #include "escape.h"
 #include "sys_message.h"
 
@@ -82,6 +83,8 @@ enum QueryResult run_cli_query(enum CliCommand command, struct QueryReply *reply
 	const char *text = cli_command_text(command);
 	int fd;
 
+	// A console cut short before goes first, as for every command.
+	cut_console_before_command();
 	if ((fd = run_cli_command(text)) == -1) {
 		sys_message("Error getting data from Asterisk");
 		return QUERY_NOT_STARTED;

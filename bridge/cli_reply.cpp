@@ -4,6 +4,7 @@
 #include "cli_launch.h"
 #include "console_output.h"
 #include "console_warning.h"
+#include "cut_console.h"
 #include "escape.h"
 #include "operator_input.h"
 #include "sys_message.h"
@@ -139,6 +140,9 @@ int relay_cli_command(const char *command, struct RelaySeen *seen)
 	int fd;
 	char c;
 
+	// A console cut short before goes first, so that this command cannot
+	// overtake it, and its descriptors are free for this one.
+	cut_console_before_command();
 	if ((fd = start_cli_command(command, &child)) == -1) {
 		sys_message("Error getting response from Asterisk");
 		return -1;
@@ -159,7 +163,7 @@ int relay_cli_command(const char *command, struct RelaySeen *seen)
 		// short, and the whole line goes, however long.
 		if (FD_ISSET(STDIN_FILENO, &ready)) {
 			read_cutting_line(discard, sizeof(discard));
-			linger_child(child, command, fd, &seen->scan);
+			cut_console_hold(child, command, fd, &seen->scan);
 			return 0;
 		}
 		if (!FD_ISSET(fd, &ready))

@@ -7,6 +7,7 @@
 #include "../bridge/cli_query.h"
 #include "../bridge/cli_reply.h"
 #include "../bridge/console_output.h"
+#include "../bridge/cut_console.h"
 #include "../bridge/sys_message.h"
 #include "judge.h"
 
@@ -169,7 +170,7 @@ void run_main_menu(void)
 	}
 	// A command cut short just before the end still reaches the server
 	// before the program is gone.
-	atexit(await_lingering_child);
+	atexit(cut_console_at_end);
 	for (;;) {
 		query_config(&config);
 		console_line("");

@@ -7,6 +7,7 @@
 #include "bridge/cli_reply.h"
 #include "bridge/clock.h"
 #include "bridge/console_warning.h"
+#include "bridge/cut_console.h"
 #include "bridge/operator_input.h"
 #include "proc_watch.h"
 #include "timing.h"
@@ -476,7 +477,7 @@ protected:
 	void TearDown() override
 	{
 		// A cut console's wait goes with its test.
-		await_lingering_child();
+		cut_console_at_end();
 		signal(SIGCHLD, SIG_DFL);
 		unsetenv("TARV_SIM_FAULTS");
 		unsetenv("TARV_SIM_LIFETIME");
@@ -678,9 +679,9 @@ TEST_F(Launcher, TheWaitForACutConsoleHoldsItsBoundWhateverTheClockReads)
 		console_scan_init(&nothing);
 		int fd = start_cli_command("tarv tune menu-support 2", &child);
 		ASSERT_GE(fd, 0);
-		linger_child(child, "tarv tune menu-support 2", fd, &nothing);
+		cut_console_hold(child, "tarv tune menu-support 2", fd, &nothing);
 		int64_t t0 = mono_ms();
-		await_lingering_child();
+		cut_console_at_end();
 		int64_t waited = mono_ms() - t0;
 		clock_ahead_ms = 0;
 		kill(child, SIGKILL);

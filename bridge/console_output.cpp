@@ -27,9 +27,19 @@ int console_output_init(void)
 	return 0;
 }
 
+// What the program does last before a failed screen ends the run.
+static void (*before_end)(void);
+
+void console_output_before_end(void (*last)(void))
+{
+	before_end = last;
+}
+
 [[noreturn]] static void output_failed(void)
 {
 	sys_message("Error: cannot write to standard output");
+	if (before_end != NULL)
+		before_end();
 	exit(EXIT_DRIVER_FAILED);
 }
 

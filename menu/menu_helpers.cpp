@@ -4,8 +4,6 @@
 
 #include "../bridge/console_output.h"
 
-#include <stdlib.h>
-
 enum LineStatus prompt_line(const char *prompt, char *buf, int size)
 {
 	console_text(prompt);
@@ -38,7 +36,7 @@ void note_device_changed(void)
 		device_changed_since = 1;
 }
 
-void leave_menu(void)
+void note_unsaved_parameters(void)
 {
 	if (parameters_unsaved)
 		console_error("Note: the parameters changed in this run were not "
@@ -47,5 +45,4 @@ void leave_menu(void)
 		console_error("Note: the parameters changed in this run before a "
 		    "device change may not be saved (W saves only the active "
 		    "device)\n");
-	exit(EXIT_LEFT);
 }

@@ -3,7 +3,6 @@
 #ifndef TARV_MENU_MENU_HELPERS_H
 #define TARV_MENU_MENU_HELPERS_H
 
-#include "../bridge/exit_status.h"
 #include "../bridge/operator_input.h"
 
 // Writes prompt (no line end), on the screen before the read, and reads one
@@ -20,10 +19,9 @@ void note_parameters_saved(void);
 // later W, which saves the device active then.
 void note_device_changed(void);
 
-// Ends the program as the operator leaves it, with item 0 or at end of
-// input: status 0, after a note on standard error when parameters changed
-// since the last save, or before a device change, as they are lost at the
-// server's next restart.
-[[noreturn]] void leave_menu(void);
+// Writes a note on standard error when parameters changed since the last
+// save, or before a device change, as they are lost at the server's next
+// restart; for the end of a run with status 0.
+void note_unsaved_parameters(void);
 
 #endif

@@ -1,13 +1,14 @@
 // Device selection: list the driver's devices, sorted and numbered, and make one active.
 #include "menu.h"
-#include "menu_helpers.h"
 
 #include "../bridge/cli_commands.h"
 #include "../bridge/cli_query.h"
 #include "../bridge/cli_reply.h"
 #include "../bridge/console_output.h"
 #include "../bridge/escape.h"
+#include "../bridge/operator_input.h"
 #include "judge.h"
+#include "unsaved.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -1,17 +1,18 @@
 // The main loop: configuration query, active device, the menu and one choice
 // per pass; and every end of the program but a failed screen's.
 #include "menu.h"
-#include "menu_helpers.h"
 
 #include "../bridge/cli_commands.h"
 #include "../bridge/cli_launch.h"
 #include "../bridge/cli_query.h"
 #include "../bridge/cli_reply.h"
 #include "../bridge/console_output.h"
-#include "../bridge/exit_status.h"
 #include "../bridge/cut_console.h"
+#include "../bridge/exit_status.h"
+#include "../bridge/operator_input.h"
 #include "../bridge/sys_message.h"
 #include "judge.h"
+#include "unsaved.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -1,14 +1,8 @@
-// Prompts and the bookkeeping of unsaved changes, shared by the main loop,
-// the level dialogs and the device selection.
-#include "menu_helpers.h"
+// The record of parameters changed and not saved, kept as the items' commands
+// get through, and the note about it at the end of a run with status 0.
+#include "unsaved.h"
 
 #include "../bridge/console_output.h"
-
-enum LineStatus prompt_line(const char *prompt, char *buf, int size)
-{
-	console_text(prompt);
-	return read_operator_line(buf, size);
-}
 
 // Set by a change to the driver's parameters, cleared by their save. W
 // saves only the device active then: one that follows a device change

@@ -1,13 +1,7 @@
-// Helpers of the main loop, the level dialogs and the device selection:
-// prompts, and the bookkeeping of unsaved changes.
-#ifndef TARV_MENU_MENU_HELPERS_H
-#define TARV_MENU_MENU_HELPERS_H
-
-#include "../bridge/operator_input.h"
-
-// Writes prompt (no line end), on the screen before the read, and reads one
-// whole line; it is in buf, line feed included, when the status is LINE_READ.
-enum LineStatus prompt_line(const char *prompt, char *buf, int size);
+// The record of the driver's parameters changed in this run and not saved,
+// and the note about them as the program ends with status 0.
+#ifndef TARV_MENU_UNSAVED_H
+#define TARV_MENU_UNSAVED_H
 
 // The driver's parameters were changed by a command just sent (a level
 // set, an auto-detection), or saved by W. A device change or a tone keyed

@@ -10,6 +10,10 @@
 // never kills the program; -1 on failure. Children reset both.
 int console_output_init(void);
 
+// Has the end of the run that a failed screen makes call last first, as
+// the program's other ends do their own last work; NULL for none.
+void console_output_before_end(void (*last)(void));
+
 // Writes count bytes to standard output at once, nothing held back. A
 // terminal that cannot take them yet (EAGAIN, a non-blocking terminal
 // stopped by ^S) is waited for. Any other failure is reported on standard

@@ -67,14 +67,4 @@ void sort_device_table(struct DeviceTable *table);
 // empty line is an error. line NULL (end of input) selects nothing: 0.
 int judge_device_number(const char *line, int count);
 
-// What an answer that is not the one expected says of the server.
-enum ServerAnswer {
-	ANSWER_OTHER,
-	ANSWER_NOT_CONNECTED,	// the console reached no server, or may not use its socket
-	ANSWER_NO_COMMAND	// the server has no such command: no tarv driver
-};
-
-// Tells the remote console's own complaints apart by their start.
-enum ServerAnswer classify_server_answer(const char *reply);
-
 #endif

@@ -1,12 +1,13 @@
 // The level entry dialogs: show a level, read a new one from 0 to 999, send it.
 #include "menu.h"
-#include "menu_helpers.h"
 
 #include "../bridge/cli_commands.h"
+#include "../bridge/cli_query.h"
 #include "../bridge/cli_reply.h"
 #include "../bridge/console_output.h"
 #include "../bridge/operator_input.h"
 #include "judge.h"
+#include "unsaved.h"
 
 #include <stdio.h>
 

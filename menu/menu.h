@@ -23,7 +23,8 @@ struct LevelDialogTexts {
 struct LevelDialogTexts level_dialog_texts(char item);
 
 // Item 1: lists the driver's devices and makes the chosen one active.
-// Returns to the menu, or ends the program with status 255.
-void select_device(void);
+// Returns 0 for the menu, or -1 when the device list query failed, which
+// the program cannot go on from (it has been told).
+int select_device(void);
 
 #endif

@@ -1,10 +1,13 @@
 // The bridge over real pipes and real children: the reply reader, the
-// launcher's argument vector and descriptors, and the reaper.
+// launcher's argument vector and descriptors, the reaper, and the judge
+// of the console's own complaints.
 #include "bridge/cli_commands.h"
 #include "bridge/cli_launch.h"
+#include "bridge/cli_query.h"
 #include "bridge/cli_reply.h"
 #include "bridge/clock.h"
 #include "bridge/console_warning.h"
+#include "bridge/cut_console.h"
 #include "bridge/operator_input.h"
 #include "proc_watch.h"
 #include "texts.h"
@@ -210,30 +213,36 @@ TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
 {
 	struct Case {
 		std::string bytes;
-		int count, cut;
+		int count;
+		LineEnd end;
+		char past;	// with LINE_END_CUT: the byte after the limit
 		std::string text, rest;
 	} const cases[] = {
-		{ "1,0,0\n", 5, 0, "1,0,0", "" },
-		{ "1,0,0\nmore\n", 5, 0, "1,0,0", "more\n" },
-		{ "\n1,0,0\n", 0, 0, "", "1,0,0\n" },
-		{ "", 0, 0, "", "" },
-		{ "no line feed", 12, 0, "no line feed", "" },
+		{ "1,0,0\n", 5, LINE_END_FEED, 0, "1,0,0", "" },
+		{ "1,0,0\nmore\n", 5, LINE_END_FEED, 0, "1,0,0", "more\n" },
+		{ "\n1,0,0\n", 0, LINE_END_FEED, 0, "", "1,0,0\n" },
+		{ "", 0, LINE_END_OUTPUT, 0, "", "" },
+		{ "no line feed", 12, LINE_END_OUTPUT, 0, "no line feed", "" },
 		// telling a cut line takes one byte more
-		{ std::string(300, 'r') + "\n", 255, 1, std::string(255, 'r'),
-		    std::string(44, 'r') + "\n" },
-		{ std::string(255, 's') + "\n", 255, 0, std::string(255, 's'), "" },
-		{ std::string(255, 's'), 255, 0, std::string(255, 's'), "" },
+		{ std::string(300, 'r') + "\n", 255, LINE_END_CUT, 'r',
+		    std::string(255, 'r'), std::string(44, 'r') + "\n" },
+		{ std::string(255, 's') + "\n", 255, LINE_END_FEED, 0,
+		    std::string(255, 's'), "" },
+		{ std::string(255, 's'), 255, LINE_END_OUTPUT, 0, std::string(255, 's'), "" },
 		// a CR LF just past the limit ends the line, and says its CR is
-		// taken; a comma there ends a whole field; a CR that no line feed
+		// taken; a comma there is the byte past; a CR that no line feed
 		// follows is a cut
-		{ std::string(255, 's') + "\r\nmore\n", 255, 3, std::string(255, 's'),
-		    "more\n" },
-		{ std::string(254, 's') + "\r\nmore\n", 255, 0,
+		{ std::string(255, 's') + "\r\nmore\n", 255, LINE_END_CR_LF, 0,
+		    std::string(255, 's'), "more\n" },
+		{ std::string(254, 's') + "\r\nmore\n", 255, LINE_END_FEED, 0,
 		    std::string(254, 's') + "\r", "more\n" },
-		{ std::string(255, 's') + ",t\n", 255, 2, std::string(255, 's'), "t\n" },
-		{ std::string(255, 's') + "\r,\n", 255, 1, std::string(255, 's'), "\n" },
-		{ std::string(255, 's') + "\r", 255, 1, std::string(255, 's'), "" },
-		{ std::string("\0abc\n", 5), 4, 0, std::string("\0abc", 4), "" },
+		{ std::string(255, 's') + ",t\n", 255, LINE_END_CUT, ',',
+		    std::string(255, 's'), "t\n" },
+		{ std::string(255, 's') + "\r,\n", 255, LINE_END_CUT, '\r',
+		    std::string(255, 's'), "\n" },
+		{ std::string(255, 's') + "\r", 255, LINE_END_CUT, '\r',
+		    std::string(255, 's'), "" },
+		{ std::string("\0abc\n", 5), 4, LINE_END_FEED, 0, std::string("\0abc", 4), "" },
 	};
 	for (const auto &c : cases) {
 		char buf[REPLY_BUF_SIZE];
@@ -242,9 +251,11 @@ TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
 		SCOPED_TRACE(c.bytes.substr(0, 20));
 		ASSERT_GE(fd, 0);
 		memset(buf, 'Z', sizeof(buf));
-		int cut = -1;
-		ASSERT_EQ(read_reply_line(fd, buf, &cut), c.count);
-		EXPECT_EQ(cut, c.cut);
+		LineEnd end = LINE_END_FEED;
+		char past = 0;
+		ASSERT_EQ(read_reply_line(fd, buf, &end, &past), c.count);
+		EXPECT_EQ(end, c.end);
+		EXPECT_EQ(past, c.past);
 		EXPECT_EQ(std::string(buf, (size_t)c.count), c.text);
 		EXPECT_EQ(buf[c.count], '\0');
 		EXPECT_EQ(read_rest(fd), c.rest);
@@ -252,7 +263,7 @@ TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
 	}
 }
 
-TEST(ReadConsoleLine, TellsHowEachLineEnded)
+TEST(ReadReplyLine, TellsHowEachLineEnded)
 {
 	const std::string full(REPLY_MAX, 'x');
 	const struct {
@@ -264,7 +275,7 @@ TEST(ReadConsoleLine, TellsHowEachLineEnded)
 		{ "\nrest\n", 0, LINE_END_FEED }, { "", 0, LINE_END_OUTPUT },
 		{ full + "\n", REPLY_MAX, LINE_END_FEED }, { full, REPLY_MAX, LINE_END_OUTPUT },
 		{ full + "y\n", REPLY_MAX, LINE_END_CUT },
-		{ full + "\r\nrest\n", REPLY_MAX, LINE_END_FEED },
+		{ full + "\r\nrest\n", REPLY_MAX, LINE_END_CR_LF },
 		{ full + "\r", REPLY_MAX, LINE_END_CUT },
 	};
 	for (const auto &c : cases) {
@@ -274,7 +285,7 @@ TEST(ReadConsoleLine, TellsHowEachLineEnded)
 		LineEnd end = LINE_END_CUT;
 
 		ASSERT_GE(fd, 0);
-		EXPECT_EQ(read_console_line(fd, buf, nullptr, &end), c.count);
+		EXPECT_EQ(read_reply_line(fd, buf, &end), c.count);
 		EXPECT_EQ(end, c.end);
 		close(fd);
 	}
@@ -336,6 +347,26 @@ TEST(ConsoleScan, AllWarningsSoFarOrAnAnswer)
 			console_scan_byte(&scan, b);
 		EXPECT_EQ(scan.answered, c.answered);
 	}
+}
+
+TEST(ClassifyServerAnswer, TheConsolesOwnComplaintsByTheirStart)
+{
+	struct Case {
+		const char *reply;
+		enum ServerAnswer answer;
+	} const cases[] = {
+		{ "Unable to connect to remote asterisk (does /var/run/asterisk/asterisk.ctl exist?)",
+		    ANSWER_NOT_CONNECTED },
+		{ "No such command 'tarv tune menu-support 1' (type 'core show help tarv tune' "
+		  "for other possible commands)", ANSWER_NO_COMMAND },
+		{ "Unable to connect to remote", ANSWER_OTHER },
+		{ "No such command", ANSWER_OTHER },
+		{ "radio1,No such command 'x'", ANSWER_OTHER },
+		{ " Unable to connect to remote asterisk", ANSWER_OTHER },
+		{ "", ANSWER_OTHER },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(classify_server_answer(c.reply), c.answer) << c.reply;
 }
 
 TEST(ReadReplyLine, WaitsAcrossPausesInTheOutput)
@@ -467,7 +498,7 @@ protected:
 	void TearDown() override
 	{
 		// A cut console's wait goes with its test.
-		await_lingering_child();
+		cut_console_at_end();
 		signal(SIGCHLD, SIG_DFL);
 		unsetenv("TARV_SIM_FAULTS");
 		unsetenv("TARV_SIM_LIFETIME");
@@ -644,9 +675,9 @@ TEST_F(Launcher, TheWaitForACutConsoleHoldsItsBoundWhateverTheClockReads)
 		console_scan_init(&nothing);
 		int fd = start_cli_command(PRINT_PARAMS.c_str(), &child);
 		ASSERT_GE(fd, 0);
-		linger_child(child, PRINT_PARAMS.c_str(), fd, &nothing);
+		cut_console_hold(child, PRINT_PARAMS.c_str(), fd, &nothing);
 		int64_t t0 = mono_ms();
-		await_lingering_child();
+		cut_console_at_end();
 		int64_t waited = mono_ms() - t0;
 		clock_ahead_ms = 0;
 		kill(child, SIGKILL);

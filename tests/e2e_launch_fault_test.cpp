@@ -60,6 +60,34 @@ TEST(LaunchFault, TheActiveDeviceDisplayEndsWith0)
 	run_case({ 2, "", "\n", 0, NO_PIPE + NO_RESPONSE, { CONFIG } });
 }
 
+// A level set, then the next pass's display of the active device cannot
+// start: the end with 0 is a leaving like any other, and tells of the level
+// not saved.
+TEST(LaunchFault, TheActiveDeviceDisplayAfterAChangeEndsWith0AndTheNote)
+{
+	const std::string e = "tarv tune menu-support e";
+	World w;
+	PtySession p;
+
+	ASSERT_TRUE(world_init(w));
+	w.extra_env.push_back("TARV_FAIL_LAUNCH=6");
+	ASSERT_TRUE(pty_start(p, { TARV_MENU_FAULTY_BIN }, world_env(w),
+	    w.dir + "/stderr"));
+	ASSERT_TRUE(pty_next_is(p, sample_menu())) << p.screen;
+	pty_send(p, "5\n");
+	ASSERT_TRUE(pty_next_is(p, "Current Rx squelch level of [radio1]: 350\n"
+	    "Enter new Squelch setting (0-999, or C/R for none): ")) << pty_rest(p);
+	pty_send(p, "300\n");
+	EXPECT_TRUE(pty_next_is(p, "Rx squelch level of [radio1] set to 300\n\n"))
+	    << pty_rest(p);
+	EXPECT_EQ(pty_wait_exit(p), 0);
+	EXPECT_EQ(pty_rest(p), "");
+	EXPECT_EQ(world_stderr(w), NO_PIPE + NO_RESPONSE + NOTE_UNSAVED);
+	EXPECT_EQ(world_commands(w), (Commands{ CONFIG, ACTIVE, e, e + "300", CONFIG }));
+	pty_close(p);
+	world_remove(w);
+}
+
 TEST(LaunchFault, ALevelDialogWhoseFirstCommandFailsGoesBackToTheMenu)
 {
 	for (const char *item : { "3\n", "5\n", "6\n", "8\n" }) {

@@ -2,12 +2,7 @@
 #ifndef TARV_BRIDGE_CLI_LAUNCH_H
 #define TARV_BRIDGE_CLI_LAUNCH_H
 
-#include "console_warning.h"
-
 #include <sys/types.h>
-
-// The longest wait for a console whose showing was cut short.
-enum { LINGER_MS = 1000 };
 
 // The server executable; fixed at build time, never chosen at run time.
 extern const char tarv_server_path[];
@@ -18,19 +13,6 @@ int run_cli_command(const char *command);
 
 // run_cli_command that also gives the child's process id.
 int start_cli_command(const char *command, pid_t *child);
-
-// The showing of child, running command, was cut short; fd, the pipe it
-// writes to, is the launcher's now, and seen what it wrote so far. While all
-// of it may be start-up warnings the console may not have sent its command
-// yet, and a closed pipe would kill it: the pipe then stays open. The next
-// command to start first waits for the child to end, for at most a second,
-// reading and dropping its output until that is more than warnings.
-void linger_child(pid_t child, const char *command, int fd,
-    const struct ConsoleScan *seen);
-
-// Waits for such a child as the program's end does, so that its command
-// still reaches the server; nothing is said when the bound runs out.
-void await_lingering_child(void);
 
 // Opens /dev/null on each of 0, 1 and 2 that is closed, so that no pipe
 // of ours ever takes a standard descriptor's number; -1 on failure.

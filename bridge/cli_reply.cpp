@@ -4,6 +4,7 @@
 #include "cli_launch.h"
 #include "console_output.h"
 #include "console_warning.h"
+#include "cut_console.h"
 #include "escape.h"
 #include "operator_input.h"
 #include "sys_message.h"
@@ -79,58 +80,43 @@ static int read_one(int fd, char *c)
 	}
 }
 
-// After REPLY_MAX characters: whether the line went on, and how; end says
-// whether a line feed or the end of output came. The bytes read to tell
-// are dropped.
-static int line_went_on(int fd, enum LineEnd *end)
+// After REPLY_MAX characters: how the line ended. The bytes read to tell
+// are dropped; past is the first of them.
+static enum LineEnd line_went_on(int fd, char *past)
 {
-	char c, next;
-	int r;
+	char next;
 
-	if ((r = read_one(fd, &c)) != 1 || c == '\n') {
-		*end = r == 1 ? LINE_END_FEED : LINE_END_OUTPUT;
-		return REPLY_WHOLE;
-	}
-	*end = LINE_END_CUT;
+	if (read_one(fd, past) != 1)
+		return LINE_END_OUTPUT;
+	if (*past == '\n')
+		return LINE_END_FEED;
 	// A CR before the line feed is part of the line end.
-	if (c == '\r' && read_one(fd, &next) == 1 && next == '\n') {
-		*end = LINE_END_FEED;
-		return REPLY_WHOLE;
-	}
-	return c == ',' ? REPLY_CUT_AT_COMMA : REPLY_CUT;
+	if (*past == '\r' && read_one(fd, &next) == 1 && next == '\n')
+		return LINE_END_CR_LF;
+	return LINE_END_CUT;
 }
 
-int read_console_line(int fd, char buf[REPLY_BUF_SIZE], int *cut,
-    enum LineEnd *end)
+int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], enum LineEnd *end,
+    char *past)
 {
-	enum LineEnd ended;
 	int count = 0, r;
-	char c;
+	char c, after = '\0';
 
-	if (cut != NULL)
-		*cut = REPLY_WHOLE;
 	while ((r = read_one(fd, &c)) == 1 && c != '\n') {
 		buf[count++] = c;
 		if (count == REPLY_MAX)
 			break;
 	}
 	buf[count] = '\0';
-	ended = r == 1 ? LINE_END_FEED : LINE_END_OUTPUT;
-	// Without cut or end, what follows a full line stays unread.
-	if (count == REPLY_MAX && (cut != NULL || end != NULL)) {
-		int went_on = line_went_on(fd, &ended);
-
-		if (cut != NULL)
-			*cut = went_on;
+	if (end != NULL) {
+		*end = r == 1 ? LINE_END_FEED : LINE_END_OUTPUT;
+		// Without end, what follows a full line stays unread.
+		if (count == REPLY_MAX)
+			*end = line_went_on(fd, &after);
+		if (*end == LINE_END_CUT && past != NULL)
+			*past = after;
 	}
-	if (end != NULL)
-		*end = ended;
 	return r == -1 && count == 0 ? -1 : count;
-}
-
-int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], int *cut)
-{
-	return read_console_line(fd, buf, cut, NULL);
 }
 
 // Closes fd and returns result, keeping errno for the caller's message.
@@ -143,10 +129,10 @@ static int close_and_return(int fd, int result)
 	return result;
 }
 
-int relay_cli_command(const char *command)
+int relay_cli_command(const char *command, struct RelaySeen *seen)
 {
 	char discard[DISCARD_SIZE];
-	struct ConsoleScan seen;
+	struct RelaySeen mine;
 	fd_set ready;
 	long relayed = 0;
 	pid_t child;
@@ -154,11 +140,17 @@ int relay_cli_command(const char *command)
 	int fd;
 	char c;
 
+	// A console cut short before goes first, so that this command cannot
+	// overtake it, and its descriptors are free for this one.
+	cut_console_before_command();
 	if ((fd = start_cli_command(command, &child)) == -1) {
 		sys_message("Error getting response from Asterisk");
 		return -1;
 	}
-	console_scan_init(&seen);
+	if (seen == NULL)
+		seen = &mine;
+	seen->silent = 0;
+	console_scan_init(&seen->scan);
 	for (;;) {
 		int w = wait_readable(STDIN_FILENO, fd, &ready);
 		if (w == -1) {
@@ -171,7 +163,7 @@ int relay_cli_command(const char *command)
 		// short, and the whole line goes, however long.
 		if (FD_ISSET(STDIN_FILENO, &ready)) {
 			read_cutting_line(discard, sizeof(discard));
-			linger_child(child, command, fd, &seen);
+			cut_console_hold(child, command, fd, &seen->scan);
 			return 0;
 		}
 		if (!FD_ISSET(fd, &ready))
@@ -182,7 +174,7 @@ int relay_cli_command(const char *command)
 		if (n != 1)
 			break;
 		console_write(&c, 1);
-		console_scan_byte(&seen, c);
+		console_scan_byte(&seen->scan, c);
 		relayed++;
 	}
 	// Every relayed command prints something: nothing means it never got
@@ -192,6 +184,7 @@ int relay_cli_command(const char *command)
 
 		excerpt_reply(command, (int)strlen(command), shown);
 		console_error("Error: Asterisk printed nothing for \"%s\"\n", shown);
+		seen->silent = 1;
 	}
 	return close_and_return(fd, 0);
 }

@@ -6,7 +6,6 @@
 #include "cli_commands.h"
 #include "escape.h"
 #include "exit_status.h"
-#include "sys_message.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -43,10 +42,22 @@ int console_output_init(void)
 	return 0;
 }
 
+// What the program does last before a failed screen ends the run.
+static void (*before_end)(void);
+
+void console_output_before_end(void (*last)(void))
+{
+	before_end = last;
+}
+
+// Told with console_error itself, as sys_message would tell it: the
+// system-error messages are built on this file, never the other way round.
 [[noreturn]] static void output_failed(void)
 {
-	sys_message("Error: cannot write to standard output");
-	exit(EXIT_DRIVER_FAILED);
+	console_error("Error: cannot write to standard output: %s\n", strerror(errno));
+	if (before_end != NULL)
+		before_end();
+	exit(EXIT_SCREEN_FAILED);
 }
 
 // Sleeps until fd takes bytes again; -1 when poll fails. The descriptor's

@@ -68,16 +68,25 @@ void console_scan_init(struct ConsoleScan *scan)
 	scan->len = 0;
 	scan->in_warning = 0;
 	scan->answered = 0;
+	scan->answer_ended = 0;
 }
 
 void console_scan_byte(struct ConsoleScan *scan, char c)
 {
-	if (scan->answered)
+	if (scan->answered) {
+		// The answer's first line, as far as line holds it, for its judge.
+		if (c == '\n')
+			scan->answer_ended = 1;
+		else if (!scan->answer_ended && scan->len < CONSOLE_WARNING_START_MAX)
+			scan->line[scan->len++] = c;
 		return;
+	}
 	if (c == '\n') {
 		// A line that ends before it is a warning's whole start is none.
 		scan->answered = !scan->in_warning;
-		scan->len = 0;
+		scan->answer_ended = scan->answered;
+		if (!scan->answered)
+			scan->len = 0;
 		scan->in_warning = 0;
 		return;
 	}

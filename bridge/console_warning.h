@@ -15,12 +15,15 @@ enum {
 int console_warning_kind(const char *line, int count);
 
 // What a console has written so far, judged byte by byte as it comes:
-// whether all of it may still be start-up warnings.
+// whether all of it may still be start-up warnings, and once it is not,
+// how its answer begins.
 struct ConsoleScan {
-	char line[CONSOLE_WARNING_START_MAX];	// the current line's first bytes
+	char line[CONSOLE_WARNING_START_MAX];	// the current line's first bytes;
+				// once answered, the answer's first line's
 	int len;		// how many of them are held
 	int in_warning;		// the current line begins like a warning
 	int answered;		// 1 once a byte came that no warning has there
+	int answer_ended;	// 1 once the answer's first line has ended
 };
 
 void console_scan_init(struct ConsoleScan *scan);

@@ -1,10 +1,20 @@
-// The program's two exit statuses.
+// The program's exit statuses, one name for each reason the run ends. The
+// shell sees two values: 0, the run is over; 255, it could not go on.
 #ifndef TARV_BRIDGE_EXIT_STATUS_H
 #define TARV_BRIDGE_EXIT_STATUS_H
 
-enum {
-	EXIT_LEFT = 0,		// the operator left, or the terminal went away
-	EXIT_DRIVER_FAILED = 255	// talking to the driver, or to the screen, failed
+enum ExitStatus {
+	// The operator left: item 0, end of input or a failed read at the
+	// menu prompt; or the display of the active device could not be run.
+	EXIT_LEFT = 0,
+	// The program could not go on; the names after it say what failed.
+	EXIT_FAILED = 255,
+	// A query, or the command of item 2, 4, 9, P or W, could not be run,
+	// its wait failed, or its answer could not be used.
+	EXIT_DRIVER_FAILED = EXIT_FAILED,
+	EXIT_SCREEN_FAILED = EXIT_FAILED,	// writing standard output failed
+	// Setting up: the standard descriptors, the signals or the child handler.
+	EXIT_START_FAILED = EXIT_FAILED
 };
 
 #endif

@@ -1,7 +1,9 @@
 // The operator's lines: read byte by byte from the descriptor itself, so the
-// prompts and the relay's Enter share one stream and no line is read twice.
+// prompts and the relay's Enter share one stream and no line is read twice;
+// a prompt is written whole before its line is read.
 #include "operator_input.h"
 
+#include "console_output.h"
 #include "sys_message.h"
 
 #include <errno.h>
@@ -66,6 +68,12 @@ enum LineStatus read_operator_line(char *buf, int size)
 	if (too_long)
 		return LINE_TOO_LONG;
 	return has_nul ? LINE_HAS_NUL : LINE_READ;
+}
+
+enum LineStatus prompt_line(const char *prompt, char *buf, int size)
+{
+	console_text(prompt);
+	return read_operator_line(buf, size);
 }
 
 enum LineStatus read_cutting_line(char *buf, int size)

@@ -1,4 +1,5 @@
-// Reading the operator's lines from standard input, the program's only reader of it.
+// Reading the operator's lines from standard input, the program's only
+// reader of it, each after its prompt when it has one.
 #ifndef TARV_BRIDGE_OPERATOR_INPUT_H
 #define TARV_BRIDGE_OPERATOR_INPUT_H
 
@@ -15,6 +16,10 @@ enum LineStatus {
 // when it had one, is stored NUL-terminated if it fits in size - 1 bytes.
 // A read that fails is told on standard error, once, and is the end of input.
 enum LineStatus read_operator_line(char *buf, int size);
+
+// Writes prompt (no line end), on the screen before the read, and reads one
+// whole line as read_operator_line does.
+enum LineStatus prompt_line(const char *prompt, char *buf, int size);
 
 // read_operator_line for the line that cuts a showing short. An end of
 // input met here ends only that showing and is not remembered: a

@@ -1,38 +1,61 @@
 // Device selection: list the driver's devices, sorted and numbered, and make one active.
 #include "menu.h"
-#include "menu_helpers.h"
 
 #include "../bridge/cli_commands.h"
+#include "../bridge/cli_query.h"
 #include "../bridge/cli_reply.h"
 #include "../bridge/console_output.h"
 #include "../bridge/escape.h"
+#include "../bridge/operator_input.h"
 #include "judge.h"
+#include "unsaved.h"
 
 #include <stdio.h>
 #include <string.h>
 
 enum { SELECTION_BUF_SIZE = 100, SELECTION_READ_LIMIT = 99 };
 
-// Reads the device-list reply; -1 for an empty text or one of the
-// console's own complaints, which the menu survives. A CR before the line
-// end belongs to the line end, as the configuration reply reads it.
-static int query_device_list(char reply[REPLY_BUF_SIZE], int *count, int *cut)
+// How much of the device list a reply holds: all of it, or up to the line
+// limit, which may fall inside a name or, when a comma came next, between
+// two names, every name before it whole.
+enum ListCut { LIST_WHOLE, LIST_CUT_IN_NAME, LIST_CUT_AT_COMMA };
+
+// What the device-list query gave.
+enum ListQuery {
+	LIST_NAMES,		// reply holds the names
+	LIST_UNUSABLE,		// an empty text or a console's complaint: told
+	LIST_FAILED		// no reply: told, and the program cannot go on
+};
+
+// Reads the device-list reply, and how much of the list it holds. A CR
+// before the line end belongs to the line end, as the configuration reply
+// reads it; one that came past the limit was taken with it, and the name
+// keeps its own.
+static enum ListQuery query_device_list(struct QueryReply *reply,
+    enum ListCut *cut)
 {
-	*count = query_reply_line(CLI_DEVICE_LIST, reply, cut);
-	if (*cut == REPLY_WHOLE && reply[*count - 1] == '\r')
-		reply[--*count] = '\0';
-	if (reply[0] == '\0' || classify_server_answer(reply) != ANSWER_OTHER) {
+	if (run_cli_query(CLI_DEVICE_LIST, reply) != QUERY_ANSWERED)
+		return LIST_FAILED;
+	// Answered, the reply holds at least one character.
+	*cut = LIST_WHOLE;
+	if (reply->end == LINE_END_CUT)
+		*cut = reply->past == ',' ? LIST_CUT_AT_COMMA : LIST_CUT_IN_NAME;
+	else if (reply->end != LINE_END_CR_LF && reply->count > 0 &&
+	    reply->line[reply->count - 1] == '\r')
+		reply->line[--reply->count] = '\0';
+	if (reply->line[0] == '\0' ||
+	    classify_server_answer(reply->line) != ANSWER_OTHER) {
 		console_error("Error parsing Tarv device information\n");
-		report_server_reply(reply, *count);
-		return -1;
+		report_server_reply(reply->line, reply->count);
+		return LIST_UNUSABLE;
 	}
-	return 0;
+	return LIST_NAMES;
 }
 
 // Cuts the names out of the reply. A list cut at the line limit, or by a
 // NUL, may end inside a name: that name is left out, and the operator told,
 // so that no name shows that the driver does not have.
-static void take_names(char reply[REPLY_BUF_SIZE], int count, int cut,
+static void take_names(char reply[REPLY_BUF_SIZE], int count, enum ListCut cut,
     struct DeviceTable *table)
 {
 	size_t len = strlen(reply);
@@ -42,12 +65,12 @@ static void take_names(char reply[REPLY_BUF_SIZE], int count, int cut,
 		console_error("Warning: the Tarv device list holds a NUL byte at "
 		    "character %d; the devices from there on are not shown\n",
 		    (int)len + 1);
-		cut = REPLY_CUT;
-	} else if (cut != REPLY_WHOLE) {
+		cut = LIST_CUT_IN_NAME;
+	} else if (cut != LIST_WHOLE) {
 		console_error("Warning: the Tarv device list was cut at %d "
 		    "characters; the devices after it are not shown\n", REPLY_MAX);
 	}
-	if (cut == REPLY_CUT) {
+	if (cut == LIST_CUT_IN_NAME) {
 		char *last = strrchr(reply, ',');
 
 		if (last == NULL) {
@@ -98,35 +121,45 @@ static int read_selection(int count)
 	return DEVICE_ENTRY_ERROR;
 }
 
-void select_device(void)
+int select_device(void)
 {
-	char reply[REPLY_BUF_SIZE], command[CLI_TEXT_SIZE];
+	char command[CLI_TEXT_SIZE];
+	struct QueryReply reply;
 	struct DeviceTable table;
-	int number, count, cut;
+	enum DriverHeard heard;
+	enum ListCut cut = LIST_WHOLE;
+	int number;
 
 	console_line("");
 	if (relay_cli_command(cli_command_text(CLI_ACTIVE_DEVICE)) != 0)
-		return;
-	if (query_device_list(reply, &count, &cut) == -1)
-		return;
-	take_names(reply, count, cut, &table);
+		return 0;
+	switch (query_device_list(&reply, &cut)) {
+	case LIST_NAMES:
+		break;
+	case LIST_UNUSABLE:
+		return 0;
+	case LIST_FAILED:
+		return -1;
+	}
+	take_names(reply.line, reply.count, cut, &table);
 	sort_device_table(&table);
 	list_devices(&table);
 	number = read_selection(table.count);
 	if (number == DEVICE_ENTRY_ERROR) {
 		console_line("Entry Error, Tarv device not changed");
-		return;
+		return 0;
 	}
 	if (number == 0) {
 		console_line("Tarv device not changed");
-		return;
+		return 0;
 	}
 	// The name goes whole or not at all: a cut name could pick another.
 	if (format_active_command(command, table.names[number - 1]) == -1) {
 		console_error("Error: that Tarv device's name is too long for the "
 		    "remote console; Tarv device not changed\n");
-		return;
+		return 0;
 	}
-	relay_cli_command(command);
-	note_device_changed();
+	if (relay_to_driver(command, &heard) == 0 && heard == DRIVER_HEARD)
+		note_device_changed();
+	return 0;
 }

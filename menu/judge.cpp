@@ -161,15 +161,3 @@ int judge_device_number(const char *line, int count)
 		return DEVICE_ENTRY_ERROR;
 	return (int)number;
 }
-
-enum ServerAnswer classify_server_answer(const char *reply)
-{
-	static const char not_connected[] = "Unable to connect to remote asterisk";
-	static const char no_command[] = "No such command '";
-
-	if (strncmp(reply, not_connected, sizeof(not_connected) - 1) == 0)
-		return ANSWER_NOT_CONNECTED;
-	if (strncmp(reply, no_command, sizeof(no_command) - 1) == 0)
-		return ANSWER_NO_COMMAND;
-	return ANSWER_OTHER;
-}

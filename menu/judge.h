@@ -1,8 +1,7 @@
-// Pure judges of operator entries and driver replies; no I/O, so they can be fuzzed.
+// Pure judges of operator entries and driver replies, and the outcomes an
+// entry has besides a value; no I/O, so the judges can be fuzzed.
 #ifndef TARV_MENU_JUDGE_H
 #define TARV_MENU_JUDGE_H
-
-#include "../bridge/escape.h"
 
 // The active device's configuration, in reply order.
 struct DeviceConfig {
@@ -21,11 +20,24 @@ struct DeviceTable {
 	int count;
 };
 
-enum {
-	CHOICE_INVALID = 0,
-	LEVEL_NO_VALUE = -1,
-	LEVEL_ENTRY_ERROR = -2,
-	DEVICE_ENTRY_ERROR = -1
+// What an entry gives other than a value, each kind apart: a choice is a
+// character, never 0; a level or a device number is never negative.
+enum ChoiceOutcome {
+	CHOICE_INVALID = 0	// not one of the menu's items
+};
+
+enum LevelOutcome {
+	LEVEL_NO_VALUE = -1,	// no level given: the operator left it as it is
+	LEVEL_ENTRY_ERROR = -2,	// not a level from 0 to LEVEL_MAX
+	// No entry at all: end of input, even after the start of a line that
+	// was never ended, or a read failure. The dialogs' own, never a judge's:
+	// it gives no value, like an empty line, but nobody is there who could
+	// want the tone keyed.
+	LEVEL_NO_INPUT = -3
+};
+
+enum DeviceOutcome {
+	DEVICE_ENTRY_ERROR = -1	// not a device number, nor 0
 };
 
 // The menu item a choice line selects ('0'-'9', 'P', 'T', 'W'), or
@@ -54,15 +66,5 @@ void sort_device_table(struct DeviceTable *table);
 // A device number from 0 to count, or DEVICE_ENTRY_ERROR. Digits only; an
 // empty line is an error. line NULL (end of input) selects nothing: 0.
 int judge_device_number(const char *line, int count);
-
-// What an answer that is not the one expected says of the server.
-enum ServerAnswer {
-	ANSWER_OTHER,
-	ANSWER_NOT_CONNECTED,	// the console reached no server, or may not use its socket
-	ANSWER_NO_COMMAND	// the server has no such command: no tarv driver
-};
-
-// Tells the remote console's own complaints apart by their start.
-enum ServerAnswer classify_server_answer(const char *reply);
 
 #endif

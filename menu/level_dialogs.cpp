@@ -1,11 +1,13 @@
 // The level entry dialogs: show a level, read a new one from 0 to 999, send it.
 #include "menu.h"
-#include "menu_helpers.h"
 
 #include "../bridge/cli_commands.h"
+#include "../bridge/cli_query.h"
 #include "../bridge/cli_reply.h"
 #include "../bridge/console_output.h"
+#include "../bridge/operator_input.h"
 #include "judge.h"
+#include "unsaved.h"
 
 #include <stdio.h>
 
@@ -15,7 +17,7 @@ enum { ENTRY_BUF_SIZE = 100, ENTRY_READ_LIMIT = 99 };
 // only in looping around the level display.
 struct LevelDialog {
 	enum CliCommand command;	// alone shows the level; with one appended, sets it
-	enum CliCommand set_tone;	// the same, keying the tone; CLI_NONE: no tone
+	enum CliCommand tone_command;	// the same, keying the tone; CLI_NONE: no tone
 	const char *prompt;
 	const char *unchanged;
 	const char *entry_error;
@@ -49,11 +51,6 @@ static const struct LevelDialog tx_ctcss = {
 	"Entry Error, Tx CTCSS Modulation Level setting not changed",
 };
 
-// No entry at all: end of input, even after the start of a line that was
-// never ended, or a read failure. It gives no value, like an empty line,
-// but nobody is there who could want the tone keyed.
-enum { LEVEL_NO_INPUT = -100 };
-
 // Prompts and judges one entry: a level, LEVEL_NO_VALUE, LEVEL_ENTRY_ERROR
 // or LEVEL_NO_INPUT.
 static int read_level(const struct LevelDialog *d)
@@ -74,14 +71,16 @@ static int read_level(const struct LevelDialog *d)
 	return LEVEL_ENTRY_ERROR;
 }
 
-// Relays the command's text with the level appended.
+// Relays the command's text with the level appended; one that did not get
+// through changed nothing.
 static int send_level(enum CliCommand command, int level)
 {
 	char text[LEVEL_COMMAND_SIZE];
+	enum DriverHeard heard;
 	int result;
 
 	format_level_command(text, command, level);
-	if ((result = relay_cli_command(text)) == 0)
+	if ((result = relay_to_driver(text, &heard)) == 0 && heard == DRIVER_HEARD)
 		note_parameters_changed();
 	return result;
 }
@@ -91,7 +90,7 @@ static int send_level(enum CliCommand command, int level)
 // but never at end of input.
 static void run_level_dialog(const struct LevelDialog *d, int tone)
 {
-	int keyed = tone && d->set_tone != CLI_NONE;
+	int keyed = tone && d->tone_command != CLI_NONE;
 	int level;
 
 	if (relay_cli_command(cli_command_text(d->command)) != 0)
@@ -100,11 +99,11 @@ static void run_level_dialog(const struct LevelDialog *d, int tone)
 	if (level == LEVEL_NO_VALUE || level == LEVEL_NO_INPUT) {
 		console_line(d->unchanged);
 		if (keyed && level == LEVEL_NO_VALUE)
-			relay_cli_command(cli_command_text(d->set_tone));
+			relay_cli_command(cli_command_text(d->tone_command));
 	} else if (level == LEVEL_ENTRY_ERROR) {
 		console_line(d->entry_error);
 	} else {
-		send_level(keyed ? d->set_tone : d->command, level);
+		send_level(keyed ? d->tone_command : d->command, level);
 	}
 }
 
@@ -141,4 +140,15 @@ void tx_voice_dialog(int test_tone_enabled)
 void tx_ctcss_dialog(int test_tone_enabled)
 {
 	run_level_dialog(&tx_ctcss, test_tone_enabled);
+}
+
+struct LevelDialogTexts level_dialog_texts(char item)
+{
+	const struct LevelDialog *d = item == '3' ? &rx_voice :
+	    item == '5' ? &squelch : item == '6' ? &tx_voice :
+	    item == '8' ? &tx_ctcss : NULL;
+
+	if (d == NULL)
+		return { NULL, NULL, NULL };
+	return { d->prompt, d->unchanged, d->entry_error };
 }

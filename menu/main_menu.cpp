@@ -1,13 +1,18 @@
-// The main loop: configuration query, active device, the menu and one choice per pass.
+// The main loop: configuration query, active device, the menu and one choice
+// per pass; and every end of the program but a failed screen's.
 #include "menu.h"
-#include "menu_helpers.h"
 
 #include "../bridge/cli_commands.h"
 #include "../bridge/cli_launch.h"
+#include "../bridge/cli_query.h"
 #include "../bridge/cli_reply.h"
 #include "../bridge/console_output.h"
+#include "../bridge/cut_console.h"
+#include "../bridge/exit_status.h"
+#include "../bridge/operator_input.h"
 #include "../bridge/sys_message.h"
 #include "judge.h"
+#include "unsaved.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,19 +21,37 @@ enum { CHOICE_BUF_SIZE = 255, MENU_LINE_SIZE = 128 };
 
 static const char does_not_apply[] = "Does not apply to this Tarv device configuration";
 
-// Asks the driver for the active device's configuration; ends the program
-// when that fails.
-static void query_config(struct DeviceConfig *config)
+// Ends the run with status. A console whose showing was cut short still
+// gets to send its command before the program is gone.
+[[noreturn]] static void end_run(int status)
 {
-	char reply[REPLY_BUF_SIZE];
-	int cut;
-	int count = query_reply_line(CLI_CONFIG_QUERY, reply, &cut);
+	cut_console_at_end();
+	exit(status);
+}
 
-	if (parse_device_config(reply, config) == -1) {
+// Every end with status 0: the operator left, input ended, or the driver's
+// display of the active device could not be run. Parameters changed and
+// not saved are lost at the server's next restart: say so first.
+[[noreturn]] static void leave_menu(void)
+{
+	note_unsaved_parameters();
+	end_run(EXIT_LEFT);
+}
+
+// Asks the driver for the active device's configuration; -1, told, when
+// that fails.
+static int query_config(struct DeviceConfig *config)
+{
+	struct QueryReply reply;
+
+	if (run_cli_query(CLI_CONFIG_QUERY, &reply) != QUERY_ANSWERED)
+		return -1;
+	if (parse_device_config(reply.line, config) == -1) {
 		console_error("Error parsing device parameters\n");
-		report_server_reply(reply, count);
-		exit(EXIT_DRIVER_FAILED);
+		report_server_reply(reply.line, reply.count);
+		return -1;
 	}
+	return 0;
 }
 
 // One menu line, or the "does not apply" line when the item does not.
@@ -69,40 +92,48 @@ static void show_menu(const struct DeviceConfig *config, int tone)
 	console_line("0) Exit Menu");
 }
 
-// Relays one item's command; the program cannot go on without it.
-static void relay_or_die(enum CliCommand command)
+// Relays one item's command; -1 when it failed to start or its wait
+// failed: the program cannot go on without it.
+static int relay_item(enum CliCommand command, enum DriverHeard *heard)
 {
-	if (relay_cli_command(cli_command_text(command)) != 0)
-		exit(EXIT_DRIVER_FAILED);
+	return relay_to_driver(cli_command_text(command), heard);
 }
 
-// An auto-detection: the driver stores the level it found.
-static void detect(enum CliCommand command)
+// An auto-detection: the driver stores the level it found. One that printed
+// nothing may run on in the server, as the console gives up after a minute
+// of silence; only a console's complaint says it never got there.
+static int detect(enum CliCommand command)
 {
-	relay_or_die(command);
-	note_parameters_changed();
+	enum DriverHeard heard;
+
+	if (relay_item(command, &heard) == -1)
+		return -1;
+	if (heard != DRIVER_COMPLAINED)
+		note_parameters_changed();
+	return 0;
 }
 
-// Carries out one judged choice other than '0'.
-static void act_on_choice(int choice, const struct DeviceConfig *config,
+// Carries out one judged choice other than '0'; -1 when the program
+// cannot go on.
+static int act_on_choice(int choice, const struct DeviceConfig *config,
     int *tone)
 {
 	int rx = config->rx_tuning_applies != 0;
+	enum DriverHeard heard;
 
 	switch (choice) {
 	case '1':
-		select_device();
-		break;
+		return select_device();
 	case '2':
 		if (rx)
-			detect(CLI_AUTO_RX_NOISE);
+			return detect(CLI_AUTO_RX_NOISE);
 		break;
 	case '3':
 		rx_voice_dialog();
 		break;
 	case '4':
 		if (rx)
-			detect(CLI_AUTO_RX_CTCSS);
+			return detect(CLI_AUTO_RX_CTCSS);
 		break;
 	case '5':
 		if (rx)
@@ -117,11 +148,10 @@ static void act_on_choice(int choice, const struct DeviceConfig *config,
 		break;
 	case '9':
 		if (rx)
-			detect(CLI_AUTO_RX_VOICE);
+			return detect(CLI_AUTO_RX_VOICE);
 		break;
 	case 'P':
-		relay_or_die(CLI_PRINT_PARAMS);
-		break;
+		return relay_item(CLI_PRINT_PARAMS, &heard);
 	case 'T': {
 		char line[MENU_LINE_SIZE];
 
@@ -132,13 +162,17 @@ static void act_on_choice(int choice, const struct DeviceConfig *config,
 		break;
 	}
 	case 'W':
-		relay_or_die(CLI_WRITE_PARAMS);
-		note_parameters_saved();
+		if (relay_item(CLI_WRITE_PARAMS, &heard) == -1)
+			return -1;
+		// A W that never reached the driver saved nothing.
+		if (heard == DRIVER_HEARD)
+			note_parameters_saved();
 		break;
 	default:
 		console_line("Invalid Entry, try again");
 		break;
 	}
+	return 0;
 }
 
 void run_main_menu(void)
@@ -147,27 +181,28 @@ void run_main_menu(void)
 	char line[CHOICE_BUF_SIZE];
 	int tone = 0;
 
+	// The screen's writer ends the run itself when the screen fails; a
+	// command cut short just before still reaches the server then.
+	console_output_before_end(cut_console_at_end);
 	if (claim_standard_fds() == -1) {
 		sys_message("Error: cannot open /dev/null");
-		exit(EXIT_DRIVER_FAILED);
+		end_run(EXIT_START_FAILED);
 	}
 	if (console_output_init() == -1) {
 		sys_message("Error: cannot ignore SIGPIPE and SIGXFSZ");
-		exit(EXIT_DRIVER_FAILED);
+		end_run(EXIT_START_FAILED);
 	}
 	if (install_child_reaper() == -1) {
 		sys_message("Error: cannot install the child handler");
-		exit(EXIT_DRIVER_FAILED);
+		end_run(EXIT_START_FAILED);
 	}
 	prepare_children();
-	// A command cut short just before the end still reaches the server
-	// before the program is gone.
-	atexit(await_lingering_child);
 	for (;;) {
-		query_config(&config);
+		if (query_config(&config) == -1)
+			end_run(EXIT_DRIVER_FAILED);
 		console_line("");
 		if (relay_cli_command(cli_command_text(CLI_ACTIVE_DEVICE)) != 0)
-			exit(EXIT_LEFT);
+			leave_menu();
 		show_menu(&config, tone);
 		enum LineStatus read = prompt_line("\nPlease enter your selection now: ",
 		    line, sizeof(line));
@@ -178,6 +213,7 @@ void run_main_menu(void)
 		int choice = read == LINE_READ ? judge_menu_choice(line) : CHOICE_INVALID;
 		if (choice == '0')
 			leave_menu();
-		act_on_choice(choice, &config, &tone);
+		if (act_on_choice(choice, &config, &tone) == -1)
+			end_run(EXIT_DRIVER_FAILED);
 	}
 }

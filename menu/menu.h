@@ -11,8 +11,20 @@ void squelch_dialog(void);
 void tx_voice_dialog(int test_tone_enabled);
 void tx_ctcss_dialog(int test_tone_enabled);
 
+// What a level dialog says: its prompt, and its line when no level, or no
+// usable one, was entered.
+struct LevelDialogTexts {
+	const char *prompt;
+	const char *unchanged;
+	const char *entry_error;
+};
+
+// The texts of the dialog of item '3', '5', '6' or '8'; all NULL for another.
+struct LevelDialogTexts level_dialog_texts(char item);
+
 // Item 1: lists the driver's devices and makes the chosen one active.
-// Returns to the menu, or ends the program with status 255.
-void select_device(void);
+// Returns 0 for the menu, or -1 when the device list query failed, which
+// the program cannot go on from (it has been told).
+int select_device(void);
 
 #endif

@@ -1,4 +1,5 @@
-// The end-to-end suite of the everyday tests runs against the simulator.
+// The everyday test programs run against the simulator alone, and hold no
+// real server.
 #include "world.h"
 
 const std::vector<Backend> &test_backends()
@@ -7,3 +8,5 @@ const std::vector<Backend> &test_backends()
 
 	return backends;
 }
+
+const RealServer *const real_server = nullptr;

@@ -1,12 +1,16 @@
 // The bridge over real pipes and real children: the reply reader, the
-// launcher's argument vector and descriptors, and the reaper.
+// launcher's argument vector and descriptors, the reaper, and the judge
+// of the console's own complaints.
 #include "bridge/cli_commands.h"
 #include "bridge/cli_launch.h"
+#include "bridge/cli_query.h"
 #include "bridge/cli_reply.h"
 #include "bridge/clock.h"
 #include "bridge/console_warning.h"
+#include "bridge/cut_console.h"
 #include "bridge/operator_input.h"
 #include "proc_watch.h"
+#include "texts.h"
 #include "timing.h"
 #include "world.h"
 
@@ -172,24 +176,25 @@ TEST(ReadOperatorLine, EachLineWholeAndOnceWhateverItHolds)
 // blank, tab, quote or backslash or emptiness needs it, plain otherwise.
 TEST(FormatActiveCommand, QuotesOnlyWhereNeededAndNeverCuts)
 {
-	const std::string fits_plain(CLI_TEXT_MAX - 12, 'n');
-	const std::string fits_quoted = "a " + std::string(CLI_TEXT_MAX - 16, 'q');
+	const size_t head = ACTIVE.size() + 1;	// the command and its blank
+	const std::string fits_plain(CLI_TEXT_MAX - head, 'n');
+	const std::string fits_quoted = "a " + std::string(CLI_TEXT_MAX - head - 4, 'q');
 	struct Case {
 		std::string name;
 		int result;
 		std::string text;
 	} const cases[] = {
-		{ "radio1", 0, "tarv active radio1" },
-		{ "", 0, "tarv active \"\"" },
-		{ "radio one", 0, "tarv active \"radio one\"" },
-		{ " radio1", 0, "tarv active \" radio1\"" },
-		{ "a\tb", 0, "tarv active \"a\tb\"" },
-		{ "a\"b c\"d", 0, "tarv active \"a\\\"b c\\\"d\"" },
-		{ "a\\b", 0, "tarv active \"a\\\\b\"" },
-		{ "r\x1b[2J", 0, "tarv active r\x1b[2J" },
-		{ fits_plain, 0, "tarv active " + fits_plain },
+		{ "radio1", 0, ACTIVE + " radio1" },
+		{ "", 0, ACTIVE + " \"\"" },
+		{ "radio one", 0, ACTIVE + " \"radio one\"" },
+		{ " radio1", 0, ACTIVE + " \" radio1\"" },
+		{ "a\tb", 0, ACTIVE + " \"a\tb\"" },
+		{ "a\"b c\"d", 0, ACTIVE + " \"a\\\"b c\\\"d\"" },
+		{ "a\\b", 0, ACTIVE + " \"a\\\\b\"" },
+		{ "r\x1b[2J", 0, ACTIVE + " r\x1b[2J" },
+		{ fits_plain, 0, ACTIVE + " " + fits_plain },
 		{ fits_plain + "n", -1, "" },
-		{ fits_quoted, 0, "tarv active \"" + fits_quoted + "\"" },
+		{ fits_quoted, 0, ACTIVE + " \"" + fits_quoted + "\"" },
 		{ fits_quoted + "q", -1, "" },
 		{ std::string(250, '"'), -1, "" },
 	};
@@ -208,29 +213,36 @@ TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
 {
 	struct Case {
 		std::string bytes;
-		int count, cut;
+		int count;
+		LineEnd end;
+		char past;	// with LINE_END_CUT: the byte after the limit
 		std::string text, rest;
 	} const cases[] = {
-		{ "1,0,0\n", 5, 0, "1,0,0", "" },
-		{ "1,0,0\nmore\n", 5, 0, "1,0,0", "more\n" },
-		{ "\n1,0,0\n", 0, 0, "", "1,0,0\n" },
-		{ "", 0, 0, "", "" },
-		{ "no line feed", 12, 0, "no line feed", "" },
+		{ "1,0,0\n", 5, LINE_END_FEED, 0, "1,0,0", "" },
+		{ "1,0,0\nmore\n", 5, LINE_END_FEED, 0, "1,0,0", "more\n" },
+		{ "\n1,0,0\n", 0, LINE_END_FEED, 0, "", "1,0,0\n" },
+		{ "", 0, LINE_END_OUTPUT, 0, "", "" },
+		{ "no line feed", 12, LINE_END_OUTPUT, 0, "no line feed", "" },
 		// telling a cut line takes one byte more
-		{ std::string(300, 'r') + "\n", 255, 1, std::string(255, 'r'),
-		    std::string(44, 'r') + "\n" },
-		{ std::string(255, 's') + "\n", 255, 0, std::string(255, 's'), "" },
-		{ std::string(255, 's'), 255, 0, std::string(255, 's'), "" },
-		// a CR LF just past the limit ends the line; a comma there ends a
-		// whole field; a CR that no line feed follows is a cut
-		{ std::string(255, 's') + "\r\nmore\n", 255, 0, std::string(255, 's'),
-		    "more\n" },
-		{ std::string(254, 's') + "\r\nmore\n", 255, 0,
+		{ std::string(300, 'r') + "\n", 255, LINE_END_CUT, 'r',
+		    std::string(255, 'r'), std::string(44, 'r') + "\n" },
+		{ std::string(255, 's') + "\n", 255, LINE_END_FEED, 0,
+		    std::string(255, 's'), "" },
+		{ std::string(255, 's'), 255, LINE_END_OUTPUT, 0, std::string(255, 's'), "" },
+		// a CR LF just past the limit ends the line, and says its CR is
+		// taken; a comma there is the byte past; a CR that no line feed
+		// follows is a cut
+		{ std::string(255, 's') + "\r\nmore\n", 255, LINE_END_CR_LF, 0,
+		    std::string(255, 's'), "more\n" },
+		{ std::string(254, 's') + "\r\nmore\n", 255, LINE_END_FEED, 0,
 		    std::string(254, 's') + "\r", "more\n" },
-		{ std::string(255, 's') + ",t\n", 255, 2, std::string(255, 's'), "t\n" },
-		{ std::string(255, 's') + "\r,\n", 255, 1, std::string(255, 's'), "\n" },
-		{ std::string(255, 's') + "\r", 255, 1, std::string(255, 's'), "" },
-		{ std::string("\0abc\n", 5), 4, 0, std::string("\0abc", 4), "" },
+		{ std::string(255, 's') + ",t\n", 255, LINE_END_CUT, ',',
+		    std::string(255, 's'), "t\n" },
+		{ std::string(255, 's') + "\r,\n", 255, LINE_END_CUT, '\r',
+		    std::string(255, 's'), "\n" },
+		{ std::string(255, 's') + "\r", 255, LINE_END_CUT, '\r',
+		    std::string(255, 's'), "" },
+		{ std::string("\0abc\n", 5), 4, LINE_END_FEED, 0, std::string("\0abc", 4), "" },
 	};
 	for (const auto &c : cases) {
 		char buf[REPLY_BUF_SIZE];
@@ -239,9 +251,11 @@ TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
 		SCOPED_TRACE(c.bytes.substr(0, 20));
 		ASSERT_GE(fd, 0);
 		memset(buf, 'Z', sizeof(buf));
-		int cut = -1;
-		ASSERT_EQ(read_reply_line(fd, buf, &cut), c.count);
-		EXPECT_EQ(cut, c.cut);
+		LineEnd end = LINE_END_FEED;
+		char past = 0;
+		ASSERT_EQ(read_reply_line(fd, buf, &end, &past), c.count);
+		EXPECT_EQ(end, c.end);
+		EXPECT_EQ(past, c.past);
 		EXPECT_EQ(std::string(buf, (size_t)c.count), c.text);
 		EXPECT_EQ(buf[c.count], '\0');
 		EXPECT_EQ(read_rest(fd), c.rest);
@@ -249,7 +263,7 @@ TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
 	}
 }
 
-TEST(ReadConsoleLine, TellsHowEachLineEnded)
+TEST(ReadReplyLine, TellsHowEachLineEnded)
 {
 	const std::string full(REPLY_MAX, 'x');
 	const struct {
@@ -261,7 +275,7 @@ TEST(ReadConsoleLine, TellsHowEachLineEnded)
 		{ "\nrest\n", 0, LINE_END_FEED }, { "", 0, LINE_END_OUTPUT },
 		{ full + "\n", REPLY_MAX, LINE_END_FEED }, { full, REPLY_MAX, LINE_END_OUTPUT },
 		{ full + "y\n", REPLY_MAX, LINE_END_CUT },
-		{ full + "\r\nrest\n", REPLY_MAX, LINE_END_FEED },
+		{ full + "\r\nrest\n", REPLY_MAX, LINE_END_CR_LF },
 		{ full + "\r", REPLY_MAX, LINE_END_CUT },
 	};
 	for (const auto &c : cases) {
@@ -271,7 +285,7 @@ TEST(ReadConsoleLine, TellsHowEachLineEnded)
 		LineEnd end = LINE_END_CUT;
 
 		ASSERT_GE(fd, 0);
-		EXPECT_EQ(read_console_line(fd, buf, nullptr, &end), c.count);
+		EXPECT_EQ(read_reply_line(fd, buf, &end), c.count);
 		EXPECT_EQ(end, c.end);
 		close(fd);
 	}
@@ -335,6 +349,26 @@ TEST(ConsoleScan, AllWarningsSoFarOrAnAnswer)
 	}
 }
 
+TEST(ClassifyServerAnswer, TheConsolesOwnComplaintsByTheirStart)
+{
+	struct Case {
+		const char *reply;
+		enum ServerAnswer answer;
+	} const cases[] = {
+		{ "Unable to connect to remote asterisk (does /var/run/asterisk/asterisk.ctl exist?)",
+		    ANSWER_NOT_CONNECTED },
+		{ "No such command 'tarv tune menu-support 1' (type 'core show help tarv tune' "
+		  "for other possible commands)", ANSWER_NO_COMMAND },
+		{ "Unable to connect to remote", ANSWER_OTHER },
+		{ "No such command", ANSWER_OTHER },
+		{ "radio1,No such command 'x'", ANSWER_OTHER },
+		{ " Unable to connect to remote asterisk", ANSWER_OTHER },
+		{ "", ANSWER_OTHER },
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(classify_server_answer(c.reply), c.answer) << c.reply;
+}
+
 TEST(ReadReplyLine, WaitsAcrossPausesInTheOutput)
 {
 	int fds[2];
@@ -389,9 +423,9 @@ static std::string relay_past_fd_setsize()
 	}
 	if (taken != -1)
 		close(taken);
-	setenv("TARV_SIM_FAULTS", "tarv active=silent", 1);
+	setenv("TARV_SIM_FAULTS", (ACTIVE + "=silent").c_str(), 1);
 	setenv("TARV_SIM_LIFETIME", "1", 1);
-	int result = relay_cli_command("tarv active");
+	int result = relay_cli_command(ACTIVE.c_str());
 	int err = errno;
 	return "result " + std::to_string(result) + ", " + strerror(err);
 }
@@ -429,6 +463,25 @@ TEST(ReapChildren, CollectsEndedChildrenAndKeepsErrno)
 	EXPECT_EQ(in_clean_child(reaper_keeps_errno), "errno kept, child collected");
 }
 
+// Runs one command and returns its first line. A command that cannot start,
+// or a wait that fails, gives instead a text in parentheses that says so:
+// the test's comparison then fails with the cause, in the test's own
+// process and in a clean child alike.
+static std::string reply_of(const std::string &command)
+{
+	char buf[REPLY_BUF_SIZE];
+	int fd = run_cli_command(command.c_str());
+
+	if (fd < 0)
+		return "(failed to start)";
+	int n = read_reply_line(fd, buf);
+	int err = errno;
+	close(fd);
+	if (n < 0)
+		return std::string("(failed wait: ") + strerror(err) + ")";
+	return std::string(buf, (size_t)n);
+}
+
 // The launcher runs the simulator, which logs what it was given.
 class Launcher : public ::testing::Test {
 protected:
@@ -445,57 +498,32 @@ protected:
 	void TearDown() override
 	{
 		// A cut console's wait goes with its test.
-		await_lingering_child();
+		cut_console_at_end();
 		signal(SIGCHLD, SIG_DFL);
 		unsetenv("TARV_SIM_FAULTS");
 		unsetenv("TARV_SIM_LIFETIME");
 		world_remove(world);
 	}
-	// Runs one command and returns its first line.
-	std::string reply_of(const char *command)
-	{
-		char buf[REPLY_BUF_SIZE];
-		int fd = run_cli_command(command);
-
-		if (fd < 0)
-			return "(failed)";
-		int n = read_reply_line(fd, buf);
-		close(fd);
-		return std::string(buf, (size_t)n);
-	}
 };
 
 TEST_F(Launcher, TheCommandTextIsOneArgumentAfterAsteriskAndRx)
 {
-	EXPECT_EQ(reply_of("tarv tune menu-support c250"),
+	EXPECT_EQ(reply_of(RX_VOICE + "250"),
 	    "Rx voice level of [radio1] set to 250");
 	EXPECT_EQ(read_file(world.dir + "/log"),
-	    "[asterisk] [-rx] [tarv tune menu-support c250]\n");
-}
-
-// The first line of one command, run in a clean child.
-static std::string reply_of_child(const char *command)
-{
-	char buf[REPLY_BUF_SIZE];
-	int fd = run_cli_command(command);
-
-	if (fd < 0)
-		return "(failed)";
-	int n = read_reply_line(fd, buf);
-	close(fd);
-	return n < 0 ? "(failed wait)" : std::string(buf, (size_t)n);
+	    "[asterisk] [-rx] [" + RX_VOICE + "250]\n");
 }
 
 // What the server inherits from a menu that holds only 0, 1 and 2, as
 // the simulator lists it.
 static std::string inherited_descriptors()
 {
-	return reply_of_child("tarv tune menu-support 0");
+	return reply_of(CONFIG);
 }
 
 TEST_F(Launcher, TheServerInheritsOnlyItsThreeStandardDescriptors)
 {
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 0=fds", 1);
+	setenv("TARV_SIM_FAULTS", (CONFIG + "=fds").c_str(), 1);
 	EXPECT_EQ(in_clean_child(inherited_descriptors), "0,1,2");
 }
 
@@ -509,12 +537,12 @@ static std::string answers_with_standard_closed()
 	for (int fd = 0; fd <= 2; fd++)
 		if (closed_standard & (1 << fd))
 			close(fd);
-	return inherited_descriptors() + "|" + reply_of_child("tarv tune menu-support 2");
+	return inherited_descriptors() + "|" + reply_of(PRINT_PARAMS);
 }
 
 TEST_F(Launcher, AnyStandardDescriptorClosedLosesNoAnswer)
 {
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 0=fds", 1);
+	setenv("TARV_SIM_FAULTS", (CONFIG + "=fds").c_str(), 1);
 	for (closed_standard = 1; closed_standard <= 7; closed_standard++) {
 		SCOPED_TRACE(closed_standard);
 		EXPECT_EQ(in_clean_child(answers_with_standard_closed),
@@ -525,7 +553,7 @@ TEST_F(Launcher, AnyStandardDescriptorClosedLosesNoAnswer)
 TEST_F(Launcher, RunningACommandHoldsOneMoreDescriptorUntilItIsClosed)
 {
 	int fds_before = count_open_fds();
-	int fd = run_cli_command("tarv tune menu-support 0");
+	int fd = run_cli_command(CONFIG.c_str());
 
 	ASSERT_GE(fd, 0);
 	EXPECT_EQ(count_open_fds(), fds_before + 1);
@@ -537,8 +565,8 @@ TEST_F(Launcher, RunningACommandHoldsOneMoreDescriptorUntilItIsClosed)
 
 TEST_F(Launcher, StdinIsTheNullDeviceAndBothOutputsShareThePipe)
 {
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 2=stdio", 1);
-	int fd = run_cli_command("tarv tune menu-support 2");
+	setenv("TARV_SIM_FAULTS", (PRINT_PARAMS + "=stdio").c_str(), 1);
+	int fd = run_cli_command(PRINT_PARAMS.c_str());
 	ASSERT_GE(fd, 0);
 	std::string all;
 	char buf[REPLY_BUF_SIZE];
@@ -551,8 +579,8 @@ TEST_F(Launcher, StdinIsTheNullDeviceAndBothOutputsShareThePipe)
 
 TEST_F(Launcher, AChildThatOutlivesItsPipeIsStillReaped)
 {
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support b=endless", 1);
-	int fd = run_cli_command("tarv tune menu-support b");
+	setenv("TARV_SIM_FAULTS", (LEVEL_DISPLAY + "=endless").c_str(), 1);
+	int fd = run_cli_command(LEVEL_DISPLAY.c_str());
 	ASSERT_GE(fd, 0);
 	char buf[REPLY_BUF_SIZE];
 	usleep(100000);
@@ -574,9 +602,9 @@ static void end_children_soon(int n)
 
 TEST_F(Launcher, ChildExitsDuringTheReplyWaitChangeNothing)
 {
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 0=late:1,0,0", 1);
+	setenv("TARV_SIM_FAULTS", (CONFIG + "=late:1,0,0").c_str(), 1);
 	end_children_soon(8);
-	EXPECT_EQ(reply_of("tarv tune menu-support 0"), "1,0,0");
+	EXPECT_EQ(reply_of(CONFIG), "1,0,0");
 	EXPECT_TRUE(children_gone());
 }
 
@@ -585,10 +613,10 @@ TEST_F(Launcher, ChildExitsDuringTheRelayWaitChangeNothing)
 	QuietConsole q;
 	std::string out = world.dir + "/out";
 
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 2=late:late output", 1);
+	setenv("TARV_SIM_FAULTS", (PRINT_PARAMS + "=late:late output").c_str(), 1);
 	ASSERT_TRUE(quiet_console_begin(q, out.c_str()));
 	end_children_soon(8);
-	int result = relay_cli_command("tarv tune menu-support 2");
+	int result = relay_cli_command(PRINT_PARAMS.c_str());
 	quiet_console_end(q);
 	EXPECT_EQ(result, 0);
 	EXPECT_EQ(read_file(out), "late output\n");
@@ -600,11 +628,11 @@ TEST_F(Launcher, ALineOnStandardInputEndsTheRelayAndIsConsumed)
 	QuietConsole q;
 	std::string out = world.dir + "/out";
 
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 2=silent", 1);
+	setenv("TARV_SIM_FAULTS", (PRINT_PARAMS + "=silent").c_str(), 1);
 	setenv("TARV_SIM_LIFETIME", "1", 1);
 	ASSERT_TRUE(quiet_console_begin(q, out.c_str()));
 	ASSERT_EQ(write(q.writer, "cut\nnext\n", 9), 9);
-	int result = relay_cli_command("tarv tune menu-support 2");
+	int result = relay_cli_command(PRINT_PARAMS.c_str());
 	char rest[16] = {};
 	ssize_t n = read(STDIN_FILENO, rest, sizeof(rest) - 1);
 	quiet_console_end(q);
@@ -636,7 +664,7 @@ TEST_F(Launcher, TheWaitForACutConsoleHoldsItsBoundWhateverTheClockReads)
 
 	const int64_t most = LINGER_MS + bound_ms(1500);
 
-	setenv("TARV_SIM_FAULTS", "tarv tune menu-support 2=silent", 1);
+	setenv("TARV_SIM_FAULTS", (PRINT_PARAMS + "=silent").c_str(), 1);
 	setenv("TARV_SIM_LIFETIME", std::to_string(most / 1000 + 2).c_str(), 1);
 	for (int64_t at : reads) {
 		SCOPED_TRACE(at);
@@ -645,11 +673,11 @@ TEST_F(Launcher, TheWaitForACutConsoleHoldsItsBoundWhateverTheClockReads)
 
 		clock_ahead_ms = at == -1 ? 0 : at - __real_monotonic_ms();
 		console_scan_init(&nothing);
-		int fd = start_cli_command("tarv tune menu-support 2", &child);
+		int fd = start_cli_command(PRINT_PARAMS.c_str(), &child);
 		ASSERT_GE(fd, 0);
-		linger_child(child, "tarv tune menu-support 2", fd, &nothing);
+		cut_console_hold(child, PRINT_PARAMS.c_str(), fd, &nothing);
 		int64_t t0 = mono_ms();
-		await_lingering_child();
+		cut_console_at_end();
 		int64_t waited = mono_ms() - t0;
 		clock_ahead_ms = 0;
 		kill(child, SIGKILL);

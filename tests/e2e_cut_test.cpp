@@ -1,6 +1,7 @@
 // Showings cut short while the console starts or while it shows, and
 // replies that begin like the console's start-up warnings, against every
 // server.
+#include "texts.h"
 #include "world.h"
 
 #include <algorithm>
@@ -11,15 +12,7 @@
 
 using Commands = std::vector<std::string>;
 
-static const std::string CONFIG = "tarv tune menu-support 0";
-static const std::string ACTIVE = "tarv active";
-static const std::string LIST = "tarv tune menu-support 1";
 static const std::vector<std::string> SAMPLE = { "Radio3", "radio1", "radio2" };
-
-// What a console that cannot read its configuration writes first, before
-// it connects.
-static const std::string NO_CONFIG = "Unable to open specified master config "
-    "file '" TARV_ASTERISK_PREFIX "/etc/asterisk/asterisk.conf', using built-in defaults";
 
 // A screen whose first relay starts with the console's warning.
 static std::string warned(const std::string &screen)
@@ -32,7 +25,7 @@ static std::string squelch_shown(const std::string &device, int level)
 {
 	return NO_CONFIG + "\nCurrent Rx squelch level of [" + device + "]: " +
 	    std::to_string(level) + "\n" +
-	    "Enter new Squelch setting (0-999, or C/R for none): ";
+	    SQUELCH_PROMPT;
 }
 
 // The driver's word on a device change, after the warning when one came.
@@ -56,8 +49,8 @@ protected:
 			return;
 		}
 		ASSERT_NO_FATAL_FAILURE(world_serve(world));
-		ASSERT_TRUE(asterisk_hide_console_config(why)) << why;
-		start(as_operator(world_menu_copy(world)));
+		ASSERT_TRUE(real_server->hide_console_config(why)) << why;
+		start(real_server->as_operator(world_menu_copy(world)));
 	}
 };
 
@@ -96,10 +89,10 @@ TEST_P(CutTest, ACommandCutBeforeItsConsoleWarnedStillReachesTheServer)
 		send(number.at(other.at(active)) + "\n\n");
 		active = other.at(active);
 		EXPECT_NEXT(warned(menu_screen(active, true, ctcss.at(active), false)));
-		expected.insert(expected.end(), { "tarv tune menu-support e",
-		    "tarv tune menu-support e" + level, CONFIG, ACTIVE,
-		    "tarv tune menu-support j", CONFIG, ACTIVE, ACTIVE, LIST,
-		    "tarv active " + active, CONFIG, ACTIVE });
+		expected.insert(expected.end(), { SQUELCH,
+		    SQUELCH + level, CONFIG, ACTIVE,
+		    WRITE_PARAMS, CONFIG, ACTIVE, ACTIVE, LIST,
+		    active_command(active), CONFIG, ACTIVE });
 	}
 	leave();
 	EXPECT_EQ(world_commands(world), expected);
@@ -115,16 +108,16 @@ TEST_P(CutTest, EndOfInputDuringAShowingEndsOnlyTheShowing)
 	send("3\n");
 	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
 	send("\x04");
-	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n"
-	    "Enter new value (0-999, or CR for none): "));
+	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n" +
+	    RX_VOICE_PROMPT));
 	send("300\n");
 	EXPECT_NEXT("Rx voice level of [radio1] set to 300\n");
 	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
 	send("\x04");
-	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 300\n"
-	    "Enter new value (0-999, or CR for none): "));
+	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 300\n" +
+	    RX_VOICE_PROMPT));
 	send("\n");
-	EXPECT_NEXT("Rx voice setting not changed\n");
+	EXPECT_NEXT(RX_VOICE_NOT_CHANGED + "\n");
 	EXPECT_NEXT(sample_menu());
 	leave();
 	// 300 was set and never saved

@@ -1,6 +1,7 @@
 // The demo script, build/tarv-demo, as a user runs it: a state file named
 // relative to the folder it was started from, by root and by another user,
 // and two demos at once, each on a state of its own.
+#include "texts.h"
 #include "world.h"
 
 #include <dirent.h>
@@ -11,7 +12,6 @@
 #include <vector>
 
 static const std::string PRESENT = "Current Rx squelch level of [radio1]: ";
-static const std::string PROMPT = "Enter new Squelch setting (0-999, or C/R for none): ";
 
 // The demo's environment: what a shell passes on, no simulator settings of
 // the tests', and TMPDIR pointing into the test's folder.
@@ -29,12 +29,12 @@ static std::vector<std::string> demo_env(const std::string &tmp, const std::stri
 static void squelch(PtySession &p, int level, const std::string &entry)
 {
 	pty_send(p, "5\n");
-	EXPECT_TRUE(pty_next_is(p, PRESENT + std::to_string(level) + "\n" + PROMPT))
-	    << pty_rest(p);
+	EXPECT_TRUE(pty_next_is(p, PRESENT + std::to_string(level) + "\n" +
+	    SQUELCH_PROMPT)) << pty_rest(p);
 	pty_send(p, entry + "\n");
-	EXPECT_TRUE(pty_next_is(p, (entry.empty() ? std::string("Rx Squelch Level "
-	    "setting not changed\n") : "Rx squelch level of [radio1] set to " +
-	    entry + "\n") + sample_menu())) << pty_rest(p);
+	EXPECT_TRUE(pty_next_is(p, (entry.empty() ? SQUELCH_NOT_CHANGED + "\n" :
+	    "Rx squelch level of [radio1] set to " + entry + "\n") +
+	    sample_menu())) << pty_rest(p);
 }
 
 static std::vector<std::string> entries(const std::string &dir)

@@ -1,5 +1,6 @@
 // Device selection through a terminal, against each server: listing,
 // choosing and entry errors.
+#include "texts.h"
 #include "world.h"
 
 #include <stdio.h>
@@ -10,10 +11,6 @@
 #include <vector>
 
 using Commands = std::vector<std::string>;
-
-static const std::string CONFIG = "tarv tune menu-support 0";
-static const std::string ACTIVE = "tarv active";
-static const std::string LIST = "tarv tune menu-support 1";
 
 static const std::vector<std::string> SAMPLE = { "Radio3", "radio1", "radio2" };
 
@@ -43,7 +40,7 @@ TEST_P(MenuTest, ChoosingADeviceMakesTheMenuFollowIt)
 		EXPECT_NEXT(std::string("Active Tarv device changed to [") + c.name + "]\n");
 		EXPECT_NEXT(menu_screen(c.name, c.rx, c.ctcss, false));
 		expected.insert(expected.end(), { ACTIVE, LIST,
-		    std::string("tarv active ") + c.name, CONFIG, ACTIVE });
+		    active_command(c.name), CONFIG, ACTIVE });
 		active = c.name;
 	}
 	leave();
@@ -65,14 +62,14 @@ TEST_P(MenuTest, EntriesOutsideZeroToTheCountChangeNothing)
 		send("1\n");
 		EXPECT_NEXT(selection_screen("radio1", SAMPLE));
 		send(e + "\n");
-		EXPECT_NEXT("Entry Error, Tarv device not changed\n");
+		EXPECT_NEXT(DEVICE_BAD_ENTRY + "\n");
 		EXPECT_NEXT(sample_menu());
 		expected.insert(expected.end(), { ACTIVE, LIST, CONFIG, ACTIVE });
 	}
 	send("1\n");
 	EXPECT_NEXT(selection_screen("radio1", SAMPLE));
 	send("0\n");
-	EXPECT_NEXT("Tarv device not changed\n");
+	EXPECT_NEXT(DEVICE_NOT_CHANGED + "\n");
 	EXPECT_NEXT(sample_menu());
 	expected.insert(expected.end(), { ACTIVE, LIST, CONFIG, ACTIVE });
 	leave();
@@ -86,7 +83,7 @@ TEST_P(MenuTest, EndOfInputAtTheSelectionChangesNothingThenTheMenuEnds)
 	send("1\n");
 	EXPECT_NEXT(selection_screen("radio1", SAMPLE));
 	send("\x04");
-	EXPECT_NEXT("Tarv device not changed\n");
+	EXPECT_NEXT(DEVICE_NOT_CHANGED + "\n");
 	EXPECT_NEXT(sample_menu());
 	EXPECT_EQ(exit_status(), 0);
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, ACTIVE,
@@ -119,7 +116,7 @@ TEST_P(MenuTest, ACutChangeReachesTheServerBeforeTheNextQuery)
 		send(s.entry);
 		EXPECT_NEXT(menu_screen(s.name, s.rx, s.ctcss, false));
 		expected.insert(expected.end(), { ACTIVE, LIST,
-		    std::string("tarv active ") + s.name, CONFIG, ACTIVE });
+		    active_command(s.name), CONFIG, ACTIVE });
 		active = s.name;
 	}
 	leave();
@@ -195,10 +192,9 @@ TEST_P(MenuTest, ACutListShowsOnlyWholeNamesAndSaysSo)
 		EXPECT_NEXT("Active Tarv device changed to [" + last + "]\n");
 		EXPECT_NEXT(menu_screen(last, true, true, false));
 		leave();
-		EXPECT_EQ(world_stderr(world), "Warning: the Tarv device list was cut at "
-		    "255 characters; the devices after it are not shown\n");
+		EXPECT_EQ(world_stderr(world), LIST_CUT);
 		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, ACTIVE, LIST,
-		    "tarv active " + last, CONFIG, ACTIVE }));
+		    active_command(last), CONFIG, ACTIVE }));
 		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }

@@ -2,14 +2,16 @@
 // outlive their pipe, end of input at every prompt, odd bytes and big output,
 // output that never pauses, descriptors across passes, a failed start.
 #include "proc_watch.h"
+#include "texts.h"
+#include "timing.h"
 #include "world.h"
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
-
 
 // A cut relay whose child lives two seconds: the next command waits for it
 // one, says so, and its end is a SIGCHLD during whatever the menu waits in
@@ -19,7 +21,7 @@ protected:
 	void SetUp() override
 	{
 		SimTest::SetUp();
-		world.faults = "tarv tune menu-support 2=silent";
+		world.faults = PRINT_PARAMS + "=silent";
 		world.extra_env.push_back("TARV_SIM_LIFETIME=2");
 		start();
 		EXPECT_NEXT(sample_menu());
@@ -43,8 +45,8 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 
 	leave_child_running();
 	send("5\n");
-	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n"
-	    "Enter new Squelch setting (0-999, or C/R for none): ");
+	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n" +
+	    SQUELCH_PROMPT);
 	sleep(2);	// ... while a level prompt reads
 	send("250\n");
 	EXPECT_NEXT("Rx squelch level of [radio1] set to 250\n");
@@ -52,7 +54,7 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 
 	leave_child_running();
 	send("1\n");
-	ASSERT_TRUE(pty_expect(pty, "Enter make your selection now: "));
+	ASSERT_TRUE(pty_expect(pty, DEVICE_PROMPT));
 	sleep(2);	// ... while the device selection reads
 	send("3\n");
 	EXPECT_NEXT("Active Tarv device changed to [radio2]\n");
@@ -61,10 +63,44 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 	// Every child has been collected: the session holds the menu alone.
 	EXPECT_TRUE(session_shrinks_to(pty.pid, 1));
 	leave();
-	std::string still_running = "Warning: \"tarv tune menu-support 2\" is "
-	    "still running; the next command may reach the server first\n";
-	EXPECT_EQ(world_stderr(world), still_running + still_running + still_running +
-	    NOTE_UNSAVED);
+	const std::string still = still_running(PRINT_PARAMS);
+	EXPECT_EQ(world_stderr(world), still + still + still + NOTE_UNSAVED);
+}
+
+// The menu stopped (^Z) while it waits for a cut console, past the wait's
+// second, and the console ending meanwhile: once the menu runs again it
+// looks at the console before it warns, and has nothing to say.
+TEST_F(SimTest, AConsoleThatEndedWhileTheMenuWasStoppedIsNotCalledRunning)
+{
+	world.faults = PRINT_PARAMS + "=silent";
+	world.extra_env.push_back("TARV_SIM_LIFETIME=3");
+	start();
+	EXPECT_NEXT(sample_menu());
+	send("P\n\n");
+	// That wait is the menu's one poll(); its relays and reads select().
+	int waited = 0;
+	while (wchan_of(pty.pid) != "do_sys_poll" && waited < bound_ms(5000)) {
+		usleep(2000);
+		waited += 2;
+	}
+	ASSERT_EQ(wchan_of(pty.pid), "do_sys_poll");
+	ASSERT_EQ(kill(pty.pid, SIGSTOP), 0);
+	int64_t stopped = mono_ms();
+	for (waited = 0; state_of(pty.pid) != 'T' && waited < 5000; waited += 10)
+		usleep(10000);
+	ASSERT_EQ(state_of(pty.pid), 'T');
+	// The console ends at its lifetime, and the second passes.
+	for (waited = 0; count_live_children_of(pty.pid) > 0 &&
+	    waited < bound_ms(10000); waited += 10)
+		usleep(10000);
+	ASSERT_EQ(count_live_children_of(pty.pid), 0);
+	while (mono_ms() - stopped < 1500)
+		usleep(10000);
+	ASSERT_EQ(world_stderr(world), "") << "the menu stopped after its wait";
+	ASSERT_EQ(kill(pty.pid, SIGCONT), 0);
+	EXPECT_NEXT(sample_menu());
+	leave();
+	EXPECT_EQ(world_stderr(world), "");
 }
 
 // After the dialog's message the menu's next read ends the program with 0;
@@ -72,21 +108,16 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 TEST_F(SimTest, EndOfInputAtEveryLevelPromptIsNoValue)
 {
 	using Commands = std::vector<std::string>;
-	const std::string config = "tarv tune menu-support 0", active = "tarv active";
 	struct Case {
-		const char *item, *prompt, *unchanged;
+		const char *item;
+		std::string prompt, unchanged;
 		Commands shown;
 	} const cases[] = {
-		{ "3\n", "Enter new value (0-999, or CR for none): ",
-		    "Rx voice setting not changed\n",
-		    { "tarv tune menu-support b", "tarv tune menu-support c" } },
-		{ "5\n", "Enter new Squelch setting (0-999, or C/R for none): ",
-		    "Rx Squelch Level setting not changed\n", { "tarv tune menu-support e" } },
-		{ "6\n", "Enter new Tx Voice Level setting (0-999, or C/R for none): ",
-		    "Tx Voice Level setting not changed\n", { "tarv tune menu-support f" } },
-		{ "8\n", "Enter new Tx CTCSS Modulation Level setting (0-999, or C/R for none): ",
-		    "Tx CTCSS Modulation Level setting not changed\n",
-		    { "tarv tune menu-support h" } },
+		{ "3\n", RX_VOICE_PROMPT, RX_VOICE_NOT_CHANGED + "\n",
+		    { LEVEL_DISPLAY, RX_VOICE } },
+		{ "5\n", SQUELCH_PROMPT, SQUELCH_NOT_CHANGED + "\n", { SQUELCH } },
+		{ "6\n", TX_VOICE_PROMPT, TX_VOICE_NOT_CHANGED + "\n", { TX_VOICE } },
+		{ "8\n", TX_CTCSS_PROMPT, TX_CTCSS_NOT_CHANGED + "\n", { TX_CTCSS } },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.item);
@@ -103,9 +134,9 @@ TEST_F(SimTest, EndOfInputAtEveryLevelPromptIsNoValue)
 		EXPECT_TRUE(pty_next_is(p, c.unchanged + sample_menu())) << pty_rest(p);
 		EXPECT_EQ(pty_wait_exit(p), 0);
 		EXPECT_EQ(pty_rest(p), "");
-		Commands expected = { config, active };
+		Commands expected = { CONFIG, ACTIVE };
 		expected.insert(expected.end(), c.shown.begin(), c.shown.end());
-		expected.insert(expected.end(), { config, active });
+		expected.insert(expected.end(), { CONFIG, ACTIVE });
 		EXPECT_EQ(world_commands(w), expected);
 		pty_close(p);
 		world_remove(w);
@@ -121,7 +152,7 @@ TEST_F(SimTest, BothMessagesOfAFailedStartNameTheSameCause)
 	start({ "/usr/bin/prlimit", "--nofile=4", TARV_MENU_SIM_BIN });
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty.screen, "");
-	EXPECT_EQ(world_stderr(world), "Error: cannot open pipe: Too many open files\n"
+	EXPECT_EQ(world_stderr(world), NO_PIPE +
 	    "Error getting data from Asterisk: Too many open files\n");
 	EXPECT_EQ(world_commands(world), std::vector<std::string>{});
 }
@@ -130,7 +161,7 @@ TEST_F(SimTest, BothMessagesOfAFailedStartNameTheSameCause)
 // because standard input is looked at before the pipe.
 TEST_F(SimTest, EnterCutsACommandWhoseOutputNeverPauses)
 {
-	world.faults = "tarv tune menu-support 2=flood";
+	world.faults = PRINT_PARAMS + "=flood";
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("P\n");
@@ -151,14 +182,15 @@ TEST_F(SimTest, EnterCutsACommandWhoseOutputNeverPauses)
 TEST_F(SimTest, NoPassLeavesADescriptorBehind)
 {
 	const struct {
-		const char *line, *prompt;
+		const char *line;
+		const std::string *prompt;
 	} steps[] = {
-		{ "x\n", nullptr }, { "p\n", nullptr }, { "1\n", "selection now: " },
-		{ "0\n", nullptr }, { "1\n", "selection now: " }, { "2\n", nullptr },
-		{ "5\n", "for none): " }, { "\n", nullptr }, { "t\n", nullptr },
-		{ "6\n", "for none): " }, { "\n", nullptr }, { "w\n", nullptr },
+		{ "x\n", nullptr }, { "p\n", nullptr }, { "1\n", &DEVICE_PROMPT },
+		{ "0\n", nullptr }, { "1\n", &DEVICE_PROMPT }, { "2\n", nullptr },
+		{ "5\n", &SQUELCH_PROMPT }, { "\n", nullptr }, { "t\n", nullptr },
+		{ "6\n", &TX_VOICE_PROMPT }, { "\n", nullptr }, { "w\n", nullptr },
 	};
-	const std::string prompt = "\nPlease enter your selection now: ";
+	const std::string prompt = "\n" + MENU_PROMPT;
 
 	world.display_updates = 1;
 	start();
@@ -168,7 +200,7 @@ TEST_F(SimTest, NoPassLeavesADescriptorBehind)
 		for (const auto &step : steps) {
 			SCOPED_TRACE(step.line);
 			send(step.line);
-			ASSERT_TRUE(pty_expect(pty, step.prompt ? step.prompt : prompt));
+			ASSERT_TRUE(pty_expect(pty, step.prompt ? *step.prompt : prompt));
 			EXPECT_EQ(count_fds_of(pty.pid), 3);
 		}
 	leave();
@@ -176,8 +208,7 @@ TEST_F(SimTest, NoPassLeavesADescriptorBehind)
 
 TEST_F(SimTest, NulBytesAndMissingLineFeedsPassUnchanged)
 {
-	world.faults = "tarv tune menu-support 0=raw:1,1,0;"
-	    "tarv tune menu-support 2=nulbytes";
+	world.faults = CONFIG + "=raw:1,1,0;" + PRINT_PARAMS + "=nulbytes";
 	start();
 	EXPECT_NEXT(sample_menu());	// a reply cut by the end of output still counts
 	send("P\n");
@@ -190,7 +221,7 @@ TEST_F(SimTest, AMegabyteOfOutputIsRelayedWhole)
 {
 	std::string line(63, 'm'), all;
 
-	world.faults = "tarv tune menu-support 2=megabyte";
+	world.faults = PRINT_PARAMS + "=megabyte";
 	for (int i = 0; i < 16384; i++)
 		all += line + "\n";
 	start();
@@ -203,7 +234,7 @@ TEST_F(SimTest, AMegabyteOfOutputIsRelayedWhole)
 
 TEST_F(SimTest, AMegabyteConfigurationReplyIsAParseError)
 {
-	world.faults = "tarv tune menu-support 0=megabyte";
+	world.faults = CONFIG + "=megabyte";
 	start();
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty.screen, "");
@@ -217,7 +248,7 @@ TEST_F(SimTest, AMegabyteConfigurationReplyIsAParseError)
 // holds its three standard descriptors again.
 TEST_F(SimTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
 {
-	world.faults = "tarv tune menu-support 2=endless";
+	world.faults = PRINT_PARAMS + "=endless";
 	start();
 	EXPECT_NEXT(sample_menu());
 	for (int i = 0; i < 200; i++) {
@@ -245,17 +276,18 @@ TEST_F(SimTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
 TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 {
 	struct Case {
-		const char *fault, *lifetime, *typed, *prompt, *then;
+		std::string fault;
+		const char *lifetime, *typed;
+		std::string prompt;
+		const char *then;
 		std::string error;
 	} const cases[] = {
-		{ "tarv tune menu-support 2=none", "1", "P\n", "", "",
-		    "Error: Asterisk printed nothing for \"tarv tune menu-support 2\"\n" },
-		{ "tarv tune menu-support e250=none", "1", "5\n", "(0-999, or C/R for none): ",
-		    "250\n", "Error: Asterisk printed nothing for "
-		    "\"tarv tune menu-support e250\"\n" + NOTE_UNSAVED },
-		{ "tarv tune menu-support 2=silent", "3", "P\n\n", "", "",
-		    "Warning: \"tarv tune menu-support 2\" is still running; the next "
-		    "command may reach the server first\n" },
+		{ PRINT_PARAMS + "=none", "1", "P\n", "", "",
+		    printed_nothing(PRINT_PARAMS) },
+		{ SQUELCH + "250=none", "1", "5\n", SQUELCH_PROMPT, "250\n",
+		    printed_nothing(SQUELCH + "250") },
+		{ PRINT_PARAMS + "=silent", "3", "P\n\n", "", "",
+		    still_running(PRINT_PARAMS) },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.fault);
@@ -264,13 +296,73 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 		start();
 		EXPECT_NEXT(sample_menu());
 		send(c.typed);
-		if (*c.prompt != '\0') {
+		if (!c.prompt.empty()) {
 			ASSERT_TRUE(pty_expect(pty, c.prompt));
 			send(c.then);
 		}
 		EXPECT_TRUE(pty_expect(pty, sample_menu())) << pty_rest(pty);
 		leave();
 		EXPECT_EQ(world_stderr(world), c.error);
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
+}
+
+// The note tells what reached the driver: a W that printed nothing, or
+// whose answer is a console's complaint, saved nothing; a level set or a
+// device change refused so changed nothing, and an auto-detection whose
+// console complained.
+TEST_F(SimTest, TheNoteCountsOnlyWhatTheDriverAnswered)
+{
+	const std::string unable = "reply:" + unable_to_connect(world);
+	const std::string &menu = sample_menu();
+	struct Step {
+		const char *typed;
+		std::string shows;
+	};
+	const std::vector<Step> set = { { "5\n", SQUELCH_PROMPT },
+		{ "250\n", menu } };
+	std::vector<Step> set_and_save = set;
+	set_and_save.push_back({ "W\n", menu });
+	std::vector<Step> set_change_save = set;
+	set_change_save.insert(set_change_save.end(), { { "1\n", DEVICE_PROMPT },
+	    { "2\n", menu }, { "W\n", menu } });
+	const struct Case {
+		std::string fault;
+		std::vector<Step> steps;
+		std::string err;
+	} cases[] = {
+		{ WRITE_PARAMS + "=none", set_and_save,
+		    printed_nothing(WRITE_PARAMS) + NOTE_UNSAVED },
+		{ WRITE_PARAMS + "=" + unable, set_and_save, NOTE_UNSAVED },
+		{ WRITE_PARAMS + "=reply:" + no_such_command(WRITE_PARAMS), set_and_save,
+		    NOTE_UNSAVED },
+		// the complaint after a start-up warning of the console
+		{ WRITE_PARAMS + "=raw:Unable to open specified master config file 'x', using "
+		    "built-in defaults\n" + unable_to_connect(world) + "\n",
+		    set_and_save, NOTE_UNSAVED },
+		{ SQUELCH + "250=" + unable, set, "" },
+		{ SQUELCH + "250=reply:" + no_such_command(SQUELCH + "250"), set, "" },
+		{ AUTO_RX_NOISE + "=" + unable, { { "2\n", menu } }, "" },
+		// a detection may run on after its console gave up in silence
+		{ AUTO_RX_NOISE + "=none", { { "2\n", menu } },
+		    printed_nothing(AUTO_RX_NOISE) + NOTE_UNSAVED },
+		{ active_command("radio1") + "=reply:" +
+		    no_such_command(active_command("radio1")), set_change_save, "" },
+		// as the driver answers them
+		{ "", set_and_save, "" },
+		{ "", set_change_save, NOTE_UNSAVED_BEFORE_CHANGE },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.fault + " " + std::to_string(c.steps.size()));
+		world.faults = c.fault;
+		start();
+		EXPECT_NEXT(menu);
+		for (const Step &step : c.steps) {
+			send(step.typed);
+			ASSERT_TRUE(pty_expect(pty, step.shows)) << pty_rest(pty);
+		}
+		leave();
+		EXPECT_EQ(world_stderr(world), c.err);
 		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }
@@ -282,7 +374,7 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedEscaped)
 	const std::string name = "esc\x1b[2Jape";
 
 	world_set_names(world, { name, "radio1" });
-	world.faults = "tarv active " + name + "=none";
+	world.faults = active_command(name) + "=none";
 	start();
 	EXPECT_NEXT(menu_screen(name, true, true, false));
 	send("1\n");
@@ -290,8 +382,8 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedEscaped)
 	send("1\n");
 	EXPECT_NEXT(menu_screen(name, true, true, false));
 	leave();
-	EXPECT_EQ(world_stderr(world), "Error: Asterisk printed nothing for "
-	    "\"tarv active esc\\x1b[2Jape\"\n");
+	EXPECT_EQ(world_stderr(world),
+	    printed_nothing(active_command("esc\\x1b[2Jape")));
 }
 
 // At a descriptor limit that leaves room for the plain items alone, a cut
@@ -304,16 +396,16 @@ TEST_F(SimTest, AtTheLeastDescriptorLimitCutShowingsWorkAsPlainItems)
 	send("3\n");
 	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
 	send("\n");
-	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n"
-	    "Enter new value (0-999, or CR for none): "));
+	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n" +
+	    RX_VOICE_PROMPT));
 	send("\n");
-	EXPECT_NEXT("Rx voice setting not changed\n");
+	EXPECT_NEXT(RX_VOICE_NOT_CHANGED + "\n");
 	EXPECT_NEXT(sample_menu());
 	send("W\n\n");
 	EXPECT_NEXT(sample_menu());
 	send("5\n");
-	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n"
-	    "Enter new Squelch setting (0-999, or C/R for none): ");
+	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n" +
+	    SQUELCH_PROMPT);
 	send("250\n");
 	EXPECT_NEXT("Rx squelch level of [radio1] set to 250\n");
 	EXPECT_NEXT(sample_menu());
@@ -325,12 +417,11 @@ TEST_F(SimTest, AtTheLeastDescriptorLimitCutShowingsWorkAsPlainItems)
 	leave();
 	// the squelch was set after the W
 	EXPECT_EQ(world_stderr(world), NOTE_UNSAVED);
-	const std::string config = "tarv tune menu-support 0", active = "tarv active";
-	EXPECT_EQ(world_commands(world), (std::vector<std::string>{ config, active,
-	    "tarv tune menu-support b", "tarv tune menu-support c", config, active,
-	    "tarv tune menu-support j", config, active,
-	    "tarv tune menu-support e", "tarv tune menu-support e250", config, active,
-	    active, "tarv tune menu-support 1", "tarv active radio2", config, active }));
+	EXPECT_EQ(world_commands(world), (std::vector<std::string>{ CONFIG, ACTIVE,
+	    LEVEL_DISPLAY, RX_VOICE, CONFIG, ACTIVE,
+	    WRITE_PARAMS, CONFIG, ACTIVE,
+	    SQUELCH, SQUELCH + "250", CONFIG, ACTIVE,
+	    ACTIVE, LIST, active_command("radio2"), CONFIG, ACTIVE }));
 }
 
 // Started holding descriptors 3 to 1030, the menu gets a pipe that select()
@@ -350,7 +441,7 @@ TEST_F(SimTest, APipePastWhatSelectWatchesIsNamedAsTheCause)
 	start({}, launch);
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty.screen, "");
-	EXPECT_EQ(world_stderr(world), "Error: cannot wait for the reply to "
-	    "\"tarv tune menu-support 0\": descriptor 1031 is past the 1024 that "
-	    "select() can watch (too many open descriptors)\n");
+	EXPECT_EQ(world_stderr(world), "Error: cannot wait for the reply to \"" +
+	    CONFIG + "\": descriptor 1031 is past the 1024 that select() can "
+	    "watch (too many open descriptors)\n");
 }

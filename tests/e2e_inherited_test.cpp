@@ -2,6 +2,7 @@
 // closed, SIGPIPE and SIGXFSZ ignored, signals blocked, stray descriptors. The server's
 // console must start clean whatever the menu got, and answers still arrive.
 #include "proc_watch.h"
+#include "texts.h"
 #include "timing.h"
 #include "world.h"
 
@@ -14,9 +15,6 @@
 #include <vector>
 
 using Commands = std::vector<std::string>;
-
-static const std::string CONFIG = "tarv tune menu-support 0";
-static const std::string ACTIVE = "tarv active";
 
 static void pause_ms(int ms)
 {
@@ -48,7 +46,7 @@ static std::string streams_after(int ms)
 	std::string n;
 
 	for (int waited = 0; waited <= ms; waited += 20, pause_ms(20))
-		if ((n = asterisk_rx("tarv test streams")) == "0\n")
+		if ((n = real_server->rx("tarv test streams")) == "0\n")
 			break;
 	return n;
 }
@@ -114,8 +112,7 @@ TEST_P(MenuTest, TheConsoleStartsCleanWhateverTheMenuInherited)
 			EXPECT_EQ(world_stderr(world), "");
 		}
 		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
-		    "tarv tune menu-support b", "tarv tune menu-support c", CONFIG,
-		    ACTIVE }));
+		    LEVEL_DISPLAY, RX_VOICE, CONFIG, ACTIVE }));
 		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }

@@ -2,16 +2,13 @@
 // or /dev/null, each line used once in order; lines too long, lines holding
 // NUL and lines that input ended before their line feed, none of which may
 // send anything; and the note of parameters left unsaved.
+#include "texts.h"
 #include "world.h"
 
 #include <string>
 #include <vector>
 
 using Commands = std::vector<std::string>;
-
-static const std::string CONFIG = "tarv tune menu-support 0";
-static const std::string ACTIVE = "tarv active";
-static const std::string LIST = "tarv tune menu-support 1";
 
 // The sample's selection screen after a waiting line cut its display of the
 // active device.
@@ -30,8 +27,6 @@ template <size_t N> static std::string bytes(const char (&text)[N])
 // Every run here ends at its end of input, which cuts each display short.
 TEST_P(MenuTest, EveryLineOfAPipeOrFileIsUsedOnceInOrder)
 {
-	const std::string ctcss_prompt =
-	    "Enter new Tx CTCSS Modulation Level setting (0-999, or C/R for none): ";
 	struct Case {
 		StdinKind kind;
 		std::string input, out;
@@ -39,12 +34,12 @@ TEST_P(MenuTest, EveryLineOfAPipeOrFileIsUsedOnceInOrder)
 	} const cases[] = {
 		// The display of the active device takes "5", the level display
 		// of item 8 takes "0": nothing is set.
-		{ STDIN_PIPE, "5\n8\n0\n", cut_pass() + ctcss_prompt +
-		    "Tx CTCSS Modulation Level setting not changed\n" + cut_pass(),
-		    { CONFIG, ACTIVE, "tarv tune menu-support h", CONFIG, ACTIVE } },
-		{ STDIN_FILE, "5\n8\n0\n", cut_pass() + ctcss_prompt +
-		    "Tx CTCSS Modulation Level setting not changed\n" + cut_pass(),
-		    { CONFIG, ACTIVE, "tarv tune menu-support h", CONFIG, ACTIVE } },
+		{ STDIN_PIPE, "5\n8\n0\n", cut_pass() + TX_CTCSS_PROMPT +
+		    TX_CTCSS_NOT_CHANGED + "\n" + cut_pass(),
+		    { CONFIG, ACTIVE, TX_CTCSS, CONFIG, ACTIVE } },
+		{ STDIN_FILE, "5\n8\n0\n", cut_pass() + TX_CTCSS_PROMPT +
+		    TX_CTCSS_NOT_CHANGED + "\n" + cut_pass(),
+		    { CONFIG, ACTIVE, TX_CTCSS, CONFIG, ACTIVE } },
 		{ STDIN_DEVNULL, "", cut_pass(), { CONFIG, ACTIVE } },
 		{ STDIN_PIPE, "\n0\n", cut_pass(), { CONFIG, ACTIVE } },
 	};
@@ -67,59 +62,55 @@ TEST_P(MenuTest, EveryLineOfAPipeOrFileIsUsedOnceInOrder)
 // the second is the choice; a level dialog's display takes one more.
 TEST_P(MenuTest, NoPartOfABadLineIsSentOrTakenForTheNext)
 {
-	const std::string squelch_prompt =
-	    "Enter new Squelch setting (0-999, or C/R for none): ";
-	const std::string squelch_error =
-	    "Entry Error, Rx Squelch Level setting not changed\n";
+	const std::string squelch_error = SQUELCH_BAD_ENTRY + "\n";
 	const std::string tone_on = "Transmit Test Tone/Keying is now Enabled\n";
-	const std::string squelch = "tarv tune menu-support e";
 	struct Case {
 		const char *what;
 		std::string input, out;
 		Commands commands;
 	} const cases[] = {
 		{ "a NUL in a level", bytes("\n5\n\n25\0junk\n"),
-		    cut_pass() + squelch_prompt + squelch_error + cut_pass(),
-		    { CONFIG, ACTIVE, squelch, CONFIG, ACTIVE } },
+		    cut_pass() + SQUELCH_PROMPT + squelch_error + cut_pass(),
+		    { CONFIG, ACTIVE, SQUELCH, CONFIG, ACTIVE } },
 		{ "a NUL first, tone on: nothing keyed",
 		    bytes("\nt\n\n6\n\n\0" "600\n"),
 		    cut_pass() + tone_on + cut_pass(true) +
-		    "Enter new Tx Voice Level setting (0-999, or C/R for none): "
-		    "Entry Error, Tx Voice Level setting not changed\n" + cut_pass(true),
-		    { CONFIG, ACTIVE, CONFIG, ACTIVE, "tarv tune menu-support f",
+		    TX_VOICE_PROMPT +
+		    TX_VOICE_BAD_ENTRY + "\n" + cut_pass(true),
+		    { CONFIG, ACTIVE, CONFIG, ACTIVE, TX_VOICE,
 		      CONFIG, ACTIVE } },
 		{ "a NUL in a device number", bytes("\n1\n\n2\0zz\n"),
 		    cut_pass() + cut_selection() +
-		    "Entry Error, Tarv device not changed\n" + cut_pass(),
+		    DEVICE_BAD_ENTRY + "\n" + cut_pass(),
 		    { CONFIG, ACTIVE, ACTIVE, LIST, CONFIG, ACTIVE } },
 		{ "98 zeros then 250 at the squelch prompt",
 		    "\n5\n\n" + std::string(98, '0') + "250\n",
-		    cut_pass() + squelch_prompt + squelch_error + cut_pass(),
-		    { CONFIG, ACTIVE, squelch, CONFIG, ACTIVE } },
+		    cut_pass() + SQUELCH_PROMPT + squelch_error + cut_pass(),
+		    { CONFIG, ACTIVE, SQUELCH, CONFIG, ACTIVE } },
 		{ "254 characters then W at the menu", "\n" + std::string(254, 'x') + "W\n",
-		    cut_pass() + "Invalid Entry, try again\n" + cut_pass(),
+		    cut_pass() + INVALID_CHOICE + "\n" + cut_pass(),
 		    { CONFIG, ACTIVE, CONFIG, ACTIVE } },
 		// A line that input ended before its line feed was never
 		// confirmed: at a prompt it is end of input, and nothing is sent.
 		{ "a squelch level never ended", "\n5\n\n250",
-		    cut_pass() + squelch_prompt +
-		    "Rx Squelch Level setting not changed\n" + cut_pass(),
-		    { CONFIG, ACTIVE, squelch, CONFIG, ACTIVE } },
+		    cut_pass() + SQUELCH_PROMPT +
+		    SQUELCH_NOT_CHANGED + "\n" + cut_pass(),
+		    { CONFIG, ACTIVE, SQUELCH, CONFIG, ACTIVE } },
 		{ "tone on, a transmit level never ended", "\nt\n\n6\n\n250",
 		    cut_pass() + tone_on + cut_pass(true) +
-		    "Enter new Tx Voice Level setting (0-999, or C/R for none): "
-		    "Tx Voice Level setting not changed\n" + cut_pass(true),
-		    { CONFIG, ACTIVE, CONFIG, ACTIVE, "tarv tune menu-support f",
+		    TX_VOICE_PROMPT +
+		    TX_VOICE_NOT_CHANGED + "\n" + cut_pass(true),
+		    { CONFIG, ACTIVE, CONFIG, ACTIVE, TX_VOICE,
 		      CONFIG, ACTIVE } },
 		{ "a device number never ended", "\n1\n\n2",
 		    cut_pass() + cut_selection() +
-		    "Tarv device not changed\n" + cut_pass(),
+		    DEVICE_NOT_CHANGED + "\n" + cut_pass(),
 		    { CONFIG, ACTIVE, ACTIVE, LIST, CONFIG, ACTIVE } },
 		{ "W and more, then the end without a line feed", "\nWz",
-		    cut_pass() + "Invalid Entry, try again\n" + cut_pass(),
+		    cut_pass() + INVALID_CHOICE + "\n" + cut_pass(),
 		    { CONFIG, ACTIVE, CONFIG, ACTIVE } },
 		{ "W, then the end without a line feed", "\nW",
-		    cut_pass() + "Invalid Entry, try again\n" + cut_pass(),
+		    cut_pass() + INVALID_CHOICE + "\n" + cut_pass(),
 		    { CONFIG, ACTIVE, CONFIG, ACTIVE } },
 	};
 	for (const auto &c : cases) {
@@ -143,10 +134,6 @@ TEST_P(MenuTest, NoPartOfABadLineIsSentOrTakenForTheNext)
 // waiting after it.
 TEST_P(MenuTest, LeavingWithChangesNotSavedSaysSo)
 {
-	const std::string squelch_prompt =
-	    "Enter new Squelch setting (0-999, or C/R for none): ";
-	const std::string squelch = "tarv tune menu-support e";
-	const std::string save = "tarv tune menu-support j";
 	struct Case {
 		const char *what;
 		std::string input, out;
@@ -154,52 +141,54 @@ TEST_P(MenuTest, LeavingWithChangesNotSavedSaysSo)
 		std::string err;
 	} const cases[] = {
 		{ "a set, then 0", "\n5\n\n250\n\n\n0\n",
-		    cut_pass() + squelch_prompt + cut_pass(),
-		    { CONFIG, ACTIVE, squelch, squelch + "250", CONFIG, ACTIVE },
+		    cut_pass() + SQUELCH_PROMPT + cut_pass(),
+		    { CONFIG, ACTIVE, SQUELCH, SQUELCH + "250", CONFIG, ACTIVE },
 		    NOTE_UNSAVED },
 		{ "a set, then end of input", "\n5\n\n250\n\n",
-		    cut_pass() + squelch_prompt + cut_pass(),
-		    { CONFIG, ACTIVE, squelch, squelch + "250", CONFIG, ACTIVE },
+		    cut_pass() + SQUELCH_PROMPT + cut_pass(),
+		    { CONFIG, ACTIVE, SQUELCH, SQUELCH + "250", CONFIG, ACTIVE },
 		    NOTE_UNSAVED },
 		{ "a set and W, then 0", "\n5\n\n250\n\n\nW\n\n\n0\n",
-		    cut_pass() + squelch_prompt + cut_pass() + cut_pass(),
-		    { CONFIG, ACTIVE, squelch, squelch + "250", CONFIG, ACTIVE,
-		      save, CONFIG, ACTIVE }, "" },
+		    cut_pass() + SQUELCH_PROMPT + cut_pass() + cut_pass(),
+		    { CONFIG, ACTIVE, SQUELCH, SQUELCH + "250", CONFIG, ACTIVE,
+		      WRITE_PARAMS, CONFIG, ACTIVE }, "" },
 		{ "an auto-detection, then 0", "\n2\n\n\n0\n", cut_pass() + cut_pass(),
-		    { CONFIG, ACTIVE, "tarv tune menu-support a", CONFIG, ACTIVE },
+		    { CONFIG, ACTIVE, AUTO_RX_NOISE, CONFIG, ACTIVE },
 		    NOTE_UNSAVED },
 		{ "W, then an auto-detection", "\nW\n\n\n9\n\n\n0\n",
 		    cut_pass() + cut_pass() + cut_pass(),
-		    { CONFIG, ACTIVE, save, CONFIG, ACTIVE, "tarv tune menu-support i",
+		    { CONFIG, ACTIVE, WRITE_PARAMS, CONFIG, ACTIVE, AUTO_RX_VOICE,
 		      CONFIG, ACTIVE }, NOTE_UNSAVED },
 		// A device change and a tone keyed alone change no parameter.
 		{ "a device change", "\n1\n\n2\n\n\n0\n",
 		    cut_pass() + cut_selection() + cut_pass(),
-		    { CONFIG, ACTIVE, ACTIVE, LIST, "tarv active radio1", CONFIG, ACTIVE },
-		    "" },
+		    { CONFIG, ACTIVE, ACTIVE, LIST, active_command("radio1"), CONFIG,
+		      ACTIVE }, "" },
 		{ "the tone keyed alone", "\nt\n\n6\n\n\n\n\n0\n",
 		    cut_pass() + "Transmit Test Tone/Keying is now Enabled\n" +
-		    cut_pass(true) + "Enter new Tx Voice Level setting (0-999, or C/R "
-		    "for none): Tx Voice Level setting not changed\n" + cut_pass(true),
-		    { CONFIG, ACTIVE, CONFIG, ACTIVE, "tarv tune menu-support f",
-		      "tarv tune menu-support fK", CONFIG, ACTIVE }, "" },
+		    cut_pass(true) + TX_VOICE_PROMPT + TX_VOICE_NOT_CHANGED + "\n" +
+		    cut_pass(true),
+		    { CONFIG, ACTIVE, CONFIG, ACTIVE, TX_VOICE,
+		      TX_VOICE_TONE, CONFIG, ACTIVE }, "" },
 		// W saves the device active then, not one changed away from.
 		{ "a set, a device change and W, then 0",
 		    "\n5\n\n250\n\n" "\n1\n\n2\n\n" "\nW\n\n" "\n0\n",
-		    cut_pass() + squelch_prompt + cut_pass() + cut_selection() +
+		    cut_pass() + SQUELCH_PROMPT + cut_pass() + cut_selection() +
 		    cut_pass() + cut_pass(),
-		    { CONFIG, ACTIVE, squelch, squelch + "250", CONFIG, ACTIVE, ACTIVE,
-		      LIST, "tarv active radio1", CONFIG, ACTIVE, save, CONFIG, ACTIVE },
+		    { CONFIG, ACTIVE, SQUELCH, SQUELCH + "250", CONFIG, ACTIVE, ACTIVE,
+		      LIST, active_command("radio1"), CONFIG, ACTIVE, WRITE_PARAMS,
+		      CONFIG, ACTIVE },
 		    NOTE_UNSAVED_BEFORE_CHANGE },
 		{ "a set and W, then a device change",
 		    "\n5\n\n250\n\n" "\nW\n\n" "\n1\n\n2\n\n" "\n0\n",
-		    cut_pass() + squelch_prompt + cut_pass() + cut_pass() +
+		    cut_pass() + SQUELCH_PROMPT + cut_pass() + cut_pass() +
 		    cut_selection() + cut_pass(),
-		    { CONFIG, ACTIVE, squelch, squelch + "250", CONFIG, ACTIVE, save,
-		      CONFIG, ACTIVE, ACTIVE, LIST, "tarv active radio1", CONFIG, ACTIVE },
+		    { CONFIG, ACTIVE, SQUELCH, SQUELCH + "250", CONFIG, ACTIVE,
+		      WRITE_PARAMS, CONFIG, ACTIVE, ACTIVE, LIST,
+		      active_command("radio1"), CONFIG, ACTIVE },
 		    "" },
 		{ "nothing changed", "\nP\n\n\n0\n", cut_pass() + cut_pass(),
-		    { CONFIG, ACTIVE, "tarv tune menu-support 2", CONFIG, ACTIVE }, "" },
+		    { CONFIG, ACTIVE, PRINT_PARAMS, CONFIG, ACTIVE }, "" },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);

@@ -2,6 +2,7 @@
 // the Nth start (see launch_fault.cpp): what each caller does then. Every
 // pass starts the configuration query (1st) and the active device's relay
 // (2nd) before the chosen item's commands.
+#include "texts.h"
 #include "world.h"
 
 #include <string>
@@ -9,9 +10,6 @@
 
 using Commands = std::vector<std::string>;
 
-static const std::string CONFIG = "tarv tune menu-support 0";
-static const std::string ACTIVE = "tarv active";
-static const std::string NO_PIPE = "Error: cannot open pipe: Too many open files\n";
 static const std::string NO_RESPONSE =
     "Error getting response from Asterisk: Too many open files\n";
 
@@ -62,6 +60,34 @@ TEST(LaunchFault, TheActiveDeviceDisplayEndsWith0)
 	run_case({ 2, "", "\n", 0, NO_PIPE + NO_RESPONSE, { CONFIG } });
 }
 
+// A level set, then the next pass's display of the active device cannot
+// start: the end with 0 is a leaving like any other, and tells of the level
+// not saved.
+TEST(LaunchFault, TheActiveDeviceDisplayAfterAChangeEndsWith0AndTheNote)
+{
+	const std::string e = "tarv tune menu-support e";
+	World w;
+	PtySession p;
+
+	ASSERT_TRUE(world_init(w));
+	w.extra_env.push_back("TARV_FAIL_LAUNCH=6");
+	ASSERT_TRUE(pty_start(p, { TARV_MENU_FAULTY_BIN }, world_env(w),
+	    w.dir + "/stderr"));
+	ASSERT_TRUE(pty_next_is(p, sample_menu())) << p.screen;
+	pty_send(p, "5\n");
+	ASSERT_TRUE(pty_next_is(p, "Current Rx squelch level of [radio1]: 350\n"
+	    "Enter new Squelch setting (0-999, or C/R for none): ")) << pty_rest(p);
+	pty_send(p, "300\n");
+	EXPECT_TRUE(pty_next_is(p, "Rx squelch level of [radio1] set to 300\n\n"))
+	    << pty_rest(p);
+	EXPECT_EQ(pty_wait_exit(p), 0);
+	EXPECT_EQ(pty_rest(p), "");
+	EXPECT_EQ(world_stderr(w), NO_PIPE + NO_RESPONSE + NOTE_UNSAVED);
+	EXPECT_EQ(world_commands(w), (Commands{ CONFIG, ACTIVE, e, e + "300", CONFIG }));
+	pty_close(p);
+	world_remove(w);
+}
+
 TEST(LaunchFault, ALevelDialogWhoseFirstCommandFailsGoesBackToTheMenu)
 {
 	for (const char *item : { "3\n", "5\n", "6\n", "8\n" }) {
@@ -86,7 +112,7 @@ TEST(LaunchFault, TheDeviceSelection)
 // whether the set of the new level or the display after it cannot start.
 TEST(LaunchFault, ALaterCommandOfTheReceiveVoiceLoop)
 {
-	const std::string b = "tarv tune menu-support b", c = "tarv tune menu-support c";
+	const std::string b = LEVEL_DISPLAY, c = RX_VOICE;
 	struct Case {
 		int fail;
 		std::string shown;
@@ -109,8 +135,8 @@ TEST(LaunchFault, ALaterCommandOfTheReceiveVoiceLoop)
 		    w.dir + "/stderr"));
 		ASSERT_TRUE(pty_next_is(p, sample_menu())) << p.screen;
 		pty_send(p, "3\n");
-		ASSERT_TRUE(pty_expect(p, "Current Rx voice level of [radio1]: 450\n"
-		    "Enter new value (0-999, or CR for none): "));
+		ASSERT_TRUE(pty_expect(p, "Current Rx voice level of [radio1]: 450\n" +
+		    RX_VOICE_PROMPT));
 		pty_send(p, "300\n");
 		EXPECT_TRUE(pty_next_is(p, k.shown + sample_menu())) << pty_rest(p);
 		pty_send(p, "0\n");

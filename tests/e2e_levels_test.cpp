@@ -1,5 +1,6 @@
 // The four level dialogs through a terminal: main paths, no value, entry
 // errors, the tone variants and the receive voice loop, against each server.
+#include "texts.h"
 #include "world.h"
 
 #include <string>
@@ -7,36 +8,28 @@
 
 using Commands = std::vector<std::string>;
 
-static const std::string CONFIG = "tarv tune menu-support 0";
-static const std::string ACTIVE = "tarv active";
 static const std::string TONE_MENU = menu_screen("radio1", true, true, true);
 
 // What one run-once dialog shows, says and sends (radio1's sample levels).
 struct Dialog {
 	const char *item;
-	const char *show;	// command that shows the present level
+	std::string show;	// command that shows the present level
 	const char *present;	// the driver's answer to it
-	const char *prompt, *unchanged, *entry_error;
+	std::string prompt, unchanged, entry_error;
 	const char *set_text;	// the driver's answer to a new level of 250
 };
 
-static const Dialog squelch = { "5\n", "tarv tune menu-support e",
+static const Dialog squelch = { "5\n", SQUELCH,
 	"Current Rx squelch level of [radio1]: 350\n",
-	"Enter new Squelch setting (0-999, or C/R for none): ",
-	"Rx Squelch Level setting not changed\n",
-	"Entry Error, Rx Squelch Level setting not changed\n",
+	SQUELCH_PROMPT, SQUELCH_NOT_CHANGED + "\n", SQUELCH_BAD_ENTRY + "\n",
 	"Rx squelch level of [radio1] set to 250\n" };
-static const Dialog tx_voice = { "6\n", "tarv tune menu-support f",
+static const Dialog tx_voice = { "6\n", TX_VOICE,
 	"Current Tx voice level of [radio1]: 600\n",
-	"Enter new Tx Voice Level setting (0-999, or C/R for none): ",
-	"Tx Voice Level setting not changed\n",
-	"Entry Error, Tx Voice Level setting not changed\n",
+	TX_VOICE_PROMPT, TX_VOICE_NOT_CHANGED + "\n", TX_VOICE_BAD_ENTRY + "\n",
 	"Tx voice level of [radio1] set to 250\n" };
-static const Dialog tx_ctcss = { "8\n", "tarv tune menu-support h",
+static const Dialog tx_ctcss = { "8\n", TX_CTCSS,
 	"Current Tx CTCSS modulation level of [radio1]: 200\n",
-	"Enter new Tx CTCSS Modulation Level setting (0-999, or C/R for none): ",
-	"Tx CTCSS Modulation Level setting not changed\n",
-	"Entry Error, Tx CTCSS Modulation Level setting not changed\n",
+	TX_CTCSS_PROMPT, TX_CTCSS_NOT_CHANGED + "\n", TX_CTCSS_BAD_ENTRY + "\n",
 	"Tx CTCSS modulation level of [radio1] set to 250\n" };
 
 class LevelTest : public MenuTest {
@@ -114,17 +107,17 @@ TEST_P(LevelTest, EntryErrorsSendNothingAndLeadingZerosVanish)
 		back_to(sample_menu());
 	}
 	struct {
-		const char *entry, *sent;
+		const char *entry, *sent;	// sent: the level the command carries
 		int level;
-	} const accepted[] = { { "007", "e7", 350 }, { "0", "e0", 7 },
-		{ "999", "e999", 0 } };
+	} const accepted[] = { { "007", "7", 350 }, { "0", "0", 7 },
+		{ "999", "999", 0 } };
 	for (const auto &a : accepted) {
 		SCOPED_TRACE(a.entry);
 		open(squelch, a.level);
 		send(std::string(a.entry) + "\n");
 		ASSERT_TRUE(pty_expect(pty, "set to "));
 		ASSERT_TRUE(pty_expect(pty, "\n"));
-		sent_level(std::string("tarv tune menu-support ") + a.sent);
+		sent_level(SQUELCH + a.sent);
 		back_to(sample_menu());
 	}
 	leave();
@@ -166,7 +159,7 @@ TEST_P(LevelTest, WithTheToneOnTheTransmitDialogsKeyIt)
 		send("\n");
 		EXPECT_NEXT(c.d->unchanged);
 		EXPECT_NEXT(std::string(c.keyed) + "Transmitter unkeyed\n");
-		expected.push_back(std::string(c.d->show) + "K");
+		expected.push_back(c.d->show + "K");
 		back_to(TONE_MENU);
 		// A value: set and keyed in one command.
 		open(*c.d);
@@ -243,9 +236,8 @@ protected:
 		    "\rRx level: [#######             ]  37%\n");
 		EXPECT_NEXT("Current Rx voice level of [radio1]: " +
 		    std::to_string(level) + "\n");
-		EXPECT_NEXT("Enter new value (0-999, or CR for none): ");
-		expected.insert(expected.end(), { "tarv tune menu-support b",
-		    "tarv tune menu-support c" });
+		EXPECT_NEXT(RX_VOICE_PROMPT);
+		expected.insert(expected.end(), { LEVEL_DISPLAY, RX_VOICE });
 	}
 };
 
@@ -255,13 +247,13 @@ TEST_P(RxVoiceTest, ItLoopsUntilAnEntryGivesNoValue)
 	display_and_present(450);
 	send("300\n");
 	EXPECT_NEXT("Rx voice level of [radio1] set to 300\n");
-	sent_level("tarv tune menu-support c300");
+	sent_level(RX_VOICE + "300");
 	display_and_present(300);
 	send("abc\n");
-	EXPECT_NEXT("Entry Error, Rx voice setting not changed\n");
+	EXPECT_NEXT(RX_VOICE_BAD_ENTRY + "\n");
 	display_and_present(300);
 	send("\n");
-	EXPECT_NEXT("Rx voice setting not changed\n");
+	EXPECT_NEXT(RX_VOICE_NOT_CHANGED + "\n");
 	back_to(sample_menu());
 	leave();
 }
@@ -273,10 +265,10 @@ TEST_P(MenuTest, EnterDuringTheLevelDisplayGoesOnToThePresentValue)
 	send("3\n");
 	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
 	send("\n");
-	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n"
-	    "Enter new value (0-999, or CR for none): "));
+	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n" +
+	    RX_VOICE_PROMPT));
 	send("\n");
-	EXPECT_NEXT("Rx voice setting not changed\n");
+	EXPECT_NEXT(RX_VOICE_NOT_CHANGED + "\n");
 	EXPECT_NEXT(sample_menu());
 	leave();
 }

@@ -1,5 +1,6 @@
 // The main menu through a terminal, against each server: screens, commands,
 // statuses, and a server that is down, gone or without the driver.
+#include "texts.h"
 #include "world.h"
 
 #include <algorithm>
@@ -7,9 +8,6 @@
 #include <vector>
 
 using Commands = std::vector<std::string>;
-
-static const std::string CONFIG = "tarv tune menu-support 0";
-static const std::string ACTIVE = "tarv active";
 
 TEST_P(MenuTest, FirstScreenIsExactAndZeroLeaves)
 {
@@ -28,8 +26,7 @@ TEST_P(MenuTest, FirstScreenIsExactAndZeroLeaves)
 	    "T) Toggle Transmit Test Tone/Keying (currently Disabled)\n"
 	    "W) Write (Save) Current Parameter Values\n"
 	    "0) Exit Menu\n"
-	    "\n"
-	    "Please enter your selection now: ");
+	    "\n" + MENU_PROMPT);
 	leave();
 	EXPECT_EQ(pty_rest(pty), "");
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE }));
@@ -54,7 +51,7 @@ TEST_P(MenuTest, PrintShowsTheListingAndComesBack)
 	EXPECT_NEXT(sample_menu());
 	leave();
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
-	    "tarv tune menu-support 2", CONFIG, ACTIVE }));
+	    PRINT_PARAMS, CONFIG, ACTIVE }));
 }
 
 TEST_P(MenuTest, ToggleFlipsItemsSixEightAndTAndSurvivesOtherChoices)
@@ -65,7 +62,7 @@ TEST_P(MenuTest, ToggleFlipsItemsSixEightAndTAndSurvivesOtherChoices)
 	EXPECT_NEXT("Transmit Test Tone/Keying is now Enabled\n");
 	EXPECT_NEXT(menu_screen("radio1", true, true, true));
 	send("x\n");
-	EXPECT_NEXT("Invalid Entry, try again\n");
+	EXPECT_NEXT(INVALID_CHOICE + "\n");
 	EXPECT_NEXT(menu_screen("radio1", true, true, true));
 	send("T\n");
 	EXPECT_NEXT("Transmit Test Tone/Keying is now Disabled\n");
@@ -88,7 +85,7 @@ TEST_P(MenuTest, InvalidEntriesShowTheMenuAgainAfterAFreshQuery)
 	for (const auto &e : entries) {
 		SCOPED_TRACE("entry '" + e + "'");
 		send(e);
-		EXPECT_NEXT("Invalid Entry, try again\n");
+		EXPECT_NEXT(INVALID_CHOICE + "\n");
 		EXPECT_NEXT(sample_menu());
 		expected.insert(expected.end(), { CONFIG, ACTIVE });
 	}
@@ -98,7 +95,7 @@ TEST_P(MenuTest, InvalidEntriesShowTheMenuAgainAfterAFreshQuery)
 
 TEST_P(MenuTest, ItemsThatDoNotApplyDoNothingSilently)
 {
-	world_run(world, "tarv active Radio3");
+	world_run(world, active_command("Radio3"));
 	start();
 	EXPECT_NEXT(menu_screen("Radio3", false, false, false));
 	for (const char *e : { "2\n", "4\n", "5\n", "8\n", "9\n" }) {
@@ -116,16 +113,18 @@ TEST_P(MenuTest, ItemsThatDoNotApplyDoNothingSilently)
 TEST_P(MenuTest, AutoDetectAndWriteRelayTheDriversText)
 {
 	struct Case {
-		const char *choice, *command, *output;
+		const char *choice;
+		std::string command;
+		const char *output;
 	};
 	const Case cases[] = {
-		{ "2\n", "tarv tune menu-support a",
+		{ "2\n", AUTO_RX_NOISE,
 		    "Auto-detecting Rx noise level....\nRx noise level detected: 901\n" },
-		{ "4\n", "tarv tune menu-support d",
+		{ "4\n", AUTO_RX_CTCSS,
 		    "Auto-detecting Rx CTCSS level....\nRx CTCSS level detected: 741\n" },
-		{ "9\n", "tarv tune menu-support i",
+		{ "9\n", AUTO_RX_VOICE,
 		    "Auto-detecting Rx voice level....\nRx voice level detected: 281\n" },
-		{ "w\n", "tarv tune menu-support j",
+		{ "w\n", WRITE_PARAMS,
 		    "Parameters of Tarv device [radio1] saved\n" },
 	};
 	Commands expected = { CONFIG, ACTIVE };
@@ -172,7 +171,7 @@ TEST_P(MenuTest, OnlyAWholeLineOfOneCharacterIsAChoice)
 		start();
 		EXPECT_NEXT(sample_menu());
 		send(c.typed);
-		EXPECT_NEXT("Invalid Entry, try again\n");
+		EXPECT_NEXT(INVALID_CHOICE + "\n");
 		EXPECT_NEXT(sample_menu());
 		if (c.input_ends) {
 			EXPECT_EQ(exit_status(), 0);
@@ -196,7 +195,7 @@ TEST_P(MenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
 	// The next command waits for the cut one to end, so the server gets
 	// them in the order chosen.
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
-	    "tarv tune menu-support 2", CONFIG, ACTIVE }));
+	    PRINT_PARAMS, CONFIG, ACTIVE }));
 }
 
 TEST_P(MenuTest, AServerThatIsNotRunningEndsWith255AndSaysWhatToDo)
@@ -216,7 +215,7 @@ TEST_P(MenuTest, AServerWithoutTheDriverEndsWith255AndSaysSo)
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty.screen, "");
 	EXPECT_EQ(world_stderr(world), config_parse_error(
-	    no_such_command("tarv tune menu-support 0"), HINT_NO_DRIVER));
+	    no_such_command(CONFIG), HINT_NO_DRIVER));
 }
 
 // The server stops while the menu waits: the next command's relay shows the
@@ -240,8 +239,8 @@ TEST_P(MenuTest, AServerStoppedInsideALevelDialogEndsTheNextPassWith255)
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("5\n");
-	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n"
-	    "Enter new Squelch setting (0-999, or C/R for none): ");
+	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n" +
+	    SQUELCH_PROMPT);
 	world_stop_server(world);
 	send("250\n");
 	EXPECT_NEXT(unable_to_connect(world) + "\n");

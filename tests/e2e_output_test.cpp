@@ -3,6 +3,7 @@
 // output that fails ends the run before anything more is sent, a failed
 // read is told, and a prompt on a non-blocking terminal sleeps.
 #include "proc_watch.h"
+#include "texts.h"
 #include "timing.h"
 #include "world.h"
 
@@ -14,12 +15,6 @@
 #include <vector>
 
 using Commands = std::vector<std::string>;
-
-static const std::string CONFIG = "tarv tune menu-support 0";
-static const std::string ACTIVE = "tarv active";
-static const std::string SQUELCH = "tarv tune menu-support e";
-static const std::string SQUELCH_PROMPT =
-    "Enter new Squelch setting (0-999, or C/R for none): ";
 
 static void pause_ms(int ms)
 {

@@ -1,6 +1,7 @@
 // The installed program itself, with the simulator placed at its fixed
 // server path in a private mount namespace.
 #include "proc_watch.h"
+#include "texts.h"
 #include "world.h"
 
 #include <stdlib.h>
@@ -45,8 +46,7 @@ TEST_F(SimTest, TheReleaseBinaryRunsTheServerAtItsFixedPath)
 	ASSERT_TRUE(pty_expect(pty, sample_menu()));
 	leave();
 	EXPECT_EQ(world_commands(world), (std::vector<std::string>{
-	    "tarv tune menu-support 0", "tarv active", "tarv tune menu-support 2",
-	    "tarv tune menu-support 0", "tarv active" }));
+	    CONFIG, ACTIVE, PRINT_PARAMS, CONFIG, ACTIVE }));
 	EXPECT_EQ(world_stderr(world), "");
 }
 
@@ -57,8 +57,6 @@ TEST_F(SimTest, AServerThatCannotBeRunEndsWith255AndSaysWhy)
 	std::string why = namespace_refused();
 	if (!why.empty())
 		GTEST_SKIP() << why;
-	const std::string no_reply =
-	    "Error: Asterisk gave no reply to \"tarv tune menu-support 0\"\n";
 	const std::string not_executable = world.dir + "/not-executable";
 	ASSERT_EQ(system(("echo > '" + not_executable + "'").c_str()), 0);	// NOLINT(cert-env33-c)
 	const struct {
@@ -76,7 +74,7 @@ TEST_F(SimTest, AServerThatCannotBeRunEndsWith255AndSaysWhy)
 		EXPECT_EQ(pty_wait_exit(p), 255);
 		EXPECT_EQ(p.screen, "");
 		EXPECT_EQ(world_stderr(world), "Error: cannot run /usr/sbin/asterisk: " +
-		    c.cause + "\n" + no_reply);
+		    c.cause + "\n" + no_reply(CONFIG));
 		EXPECT_TRUE(session_shrinks_to(session, 0));	// nothing left running
 		pty_close(p);
 	}

@@ -1,5 +1,6 @@
 // The simulator's misbehaviour through a terminal: replies no driver gives
 // on its own, silent and endless commands, odd device lists.
+#include "texts.h"
 #include "world.h"
 
 #include <algorithm>
@@ -9,13 +10,9 @@
 
 using Commands = std::vector<std::string>;
 
-static const std::string CONFIG = "tarv tune menu-support 0";
-static const std::string ACTIVE = "tarv active";
-static const std::string LIST = "tarv tune menu-support 1";
-
 TEST_F(SimTest, EnterCutsARelayShortAndIsConsumed)
 {
-	world.faults = "tarv tune menu-support 2=silent";
+	world.faults = PRINT_PARAMS + "=silent";
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("P\n");
@@ -28,7 +25,7 @@ TEST_F(SimTest, EnterCutsARelayShortAndIsConsumed)
 
 TEST_F(SimTest, AVeryLongLineTypedWhileOutputStreamsIsSwallowedWhole)
 {
-	world.faults = "tarv tune menu-support 2=endless";
+	world.faults = PRINT_PARAMS + "=endless";
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("P\n");
@@ -40,12 +37,12 @@ TEST_F(SimTest, AVeryLongLineTypedWhileOutputStreamsIsSwallowedWhole)
 	EXPECT_EQ(pty_rest(pty), "");
 	leave();
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
-	    "tarv tune menu-support 2", CONFIG, ACTIVE }));
+	    PRINT_PARAMS, CONFIG, ACTIVE }));
 }
 
 TEST_F(SimTest, OutputWithoutALineFeedIsCopiedUnchanged)
 {
-	world.faults = "tarv active=nolf";
+	world.faults = ACTIVE + "=nolf";
 	start();
 	EXPECT_NEXT("\noutput without a line feed1) Select Tarv device\n");
 	leave();
@@ -61,14 +58,14 @@ TEST_F(SimTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
 		bool rx, ctcss;
 		std::string stderr_text;
 	};
-	const std::string no_reply =
-	    "Error: Asterisk gave no reply to \"tarv tune menu-support 0\"\n";
 	std::string digits;
 	for (int i = 0; i < 160; i++)
 		digits += (char)('0' + i % 10);
 	const Case cases[] = {
 		{ "reply:1,1,0 extra", -1, true, true, "" },
 		{ "reply: 1, 0,3", -1, true, false, "" },
+		// the first line is the answer, whatever follows it
+		{ "raw:1,0,0\nzzz\n", -1, true, false, "" },
 		{ "reply:0,-7,+2", -1, false, true, "" },
 		{ "reply:1,0", 255, false, false, config_parse_error("1,0") },
 		{ "reply:1 ,0,0", 255, false, false, config_parse_error("1 ,0,0") },
@@ -81,14 +78,14 @@ TEST_F(SimTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
 		    config_parse_error("\\x1b[2J\\x9b" "31m\\r\\tA\\\\B\\x7f") },
 		// 300 digits: the line holds 255, and 160 of them are shown.
 		{ "long", 255, false, false, config_parse_error(digits.substr(0, 160) + "...") },
-		{ "empty", 255, false, false, no_reply },
-		{ "none", 255, false, false, no_reply },
+		{ "empty", 255, false, false, no_reply(CONFIG) },
+		{ "none", 255, false, false, no_reply(CONFIG) },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.fault);
 		World w;
 		ASSERT_TRUE(world_init(w));
-		w.faults = "tarv tune menu-support 0=" + std::string(c.fault);
+		w.faults = CONFIG + "=" + c.fault;
 		PtySession p;
 		ASSERT_TRUE(pty_start(p, { TARV_MENU_SIM_BIN }, world_env(w),
 		    w.dir + "/stderr"));
@@ -107,7 +104,6 @@ TEST_F(SimTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
 	}
 }
 
-
 TEST_F(SimTest, AnEmptyNameIsListedAndSentQuoted)
 {
 	world.faults = LIST + "=reply:a,,b";
@@ -121,7 +117,7 @@ TEST_F(SimTest, AnEmptyNameIsListedAndSentQuoted)
 	EXPECT_NEXT(sample_menu());
 	leave();
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, ACTIVE,
-	    LIST, "tarv active \"\"", CONFIG, ACTIVE }));
+	    LIST, ACTIVE + " \"\"", CONFIG, ACTIVE }));
 }
 
 // A name goes whole or not at all: 200 characters fit the console's
@@ -131,7 +127,7 @@ TEST_F(SimTest, ALongNameIsSentWholeOrRefused)
 	struct Case {
 		std::string name, sent, answer, error;
 	} const cases[] = {
-		{ std::string(200, 'n'), "tarv active " + std::string(200, 'n'),
+		{ std::string(200, 'n'), active_command(std::string(200, 'n')),
 		    "Tarv device [" + std::string(200, 'n') + "] not found\n", "" },
 		{ std::string(250, '"'), "", "", "Error: that Tarv device's name is "
 		    "too long for the remote console; Tarv device not changed\n" },
@@ -186,8 +182,7 @@ static std::string hex_of(const std::string &bytes)
 // hundred names are all listed, and only more are told.
 TEST_F(SimTest, DeviceListsKeepEveryWholeNameAndTellWhatIsLeftOut)
 {
-	const std::string cut = "Warning: the Tarv device list was cut at 255 "
-	    "characters; the devices after it are not shown\n";
+	const std::string &cut = LIST_CUT;
 	const std::string nul = "Warning: the Tarv device list holds a NUL byte "
 	    "at character ";
 	// Ten names filling the 255 characters exactly.
@@ -203,6 +198,12 @@ TEST_F(SimTest, DeviceListsKeepEveryWholeNameAndTellWhatIsLeftOut)
 	// A CR LF right at the limit: the last name one shorter, and whole.
 	std::vector<std::string> shorter = full;
 	shorter[9].pop_back();
+	// The last name ending in a CR of its own at the limit, a CR LF after
+	// it: the name keeps its CR.
+	std::vector<std::string> own_cr = shorter, own_cr_listed = shorter;
+	own_cr[9] += "\r";
+	own_cr_listed[9] += "\\r";
+	const std::string own_cr_line = full_line.substr(0, 254) + "\r";
 	// One-letter names; the table keeps the first hundred of them.
 	std::string hundred_line, more_line;
 	std::vector<std::string> hundred;
@@ -230,6 +231,7 @@ TEST_F(SimTest, DeviceListsKeepEveryWholeNameAndTellWhatIsLeftOut)
 		{ full_line + ",omega\n", full, cut, "10", full[9] },
 		{ full_line + "\r\n", full, "", "10", full[9] },
 		{ full_line.substr(0, 254) + "\r\n", shorter, "", "10", shorter[9] },
+		{ own_cr_line + "\r\n", own_cr_listed, "", "10", own_cr[9] },
 		{ hundred_line + "\n", hundred, "", "0", "" },
 		{ more_line + "\n", hundred, "Warning: the Tarv device list names 101 "
 		    "devices; only the first 100 are shown\n", "0", "" },
@@ -243,12 +245,12 @@ TEST_F(SimTest, DeviceListsKeepEveryWholeNameAndTellWhatIsLeftOut)
 		send("1\n");
 		EXPECT_NEXT(selection_screen("radio1", c.listed));
 		send(c.pick + "\n");
-		EXPECT_NEXT((c.sent.empty() ? std::string("Tarv device not changed\n") :
+		EXPECT_NEXT((c.sent.empty() ? DEVICE_NOT_CHANGED + "\n" :
 		    "Tarv device [" + c.sent + "] not found\n") + sample_menu());
 		leave();
 		Commands want = { CONFIG, ACTIVE, ACTIVE, LIST };
 		if (!c.sent.empty())
-			want.push_back("tarv active " + c.sent);
+			want.push_back(active_command(c.sent));
 		want.insert(want.end(), { CONFIG, ACTIVE });
 		EXPECT_EQ(world_commands(world), want);
 		EXPECT_EQ(world_stderr(world), c.error);
@@ -302,8 +304,7 @@ TEST_F(SimTest, AnEmptyListLineEndsWith255AndSaysSo)
 		pty_send(p, "1\n");
 		EXPECT_EQ(pty_wait_exit(p), 255);
 		EXPECT_EQ(pty_rest(p), "\nActive Tarv device is [radio1]\n");
-		EXPECT_EQ(world_stderr(w),
-		    "Error: Asterisk gave no reply to \"tarv tune menu-support 1\"\n");
+		EXPECT_EQ(world_stderr(w), no_reply(LIST));
 		pty_close(p);
 		world_remove(w);
 	}
@@ -329,10 +330,10 @@ TEST_F(SimTest, AQueryReadsPastTheConsolesStartUpWarnings)
 	send("1\n");
 	EXPECT_NEXT(selection_screen("radio1", { "Radio3", "radio1", "radio2" }));
 	send("0\n");
-	EXPECT_NEXT("Tarv device not changed\n");
+	EXPECT_NEXT(DEVICE_NOT_CHANGED + "\n");
 	EXPECT_NEXT(sample_menu());
 	send("x\n");
-	EXPECT_NEXT("Invalid Entry, try again\n");
+	EXPECT_NEXT(INVALID_CHOICE + "\n");
 	EXPECT_NEXT(sample_menu());
 	leave();
 	EXPECT_EQ(world_stderr(world),

@@ -1,4 +1,5 @@
 // One full session, every menu item once, under valgrind's memcheck.
+#include "texts.h"
 #include "timing.h"
 #include "world.h"
 
@@ -14,14 +15,16 @@ TEST_F(SimTest, EveryItemOnceUnderMemcheckHasNoErrorsAndNoLeaks)
 	const std::string log = world.dir + "/memcheck.log";
 	// Each choice and the text that shows its dialog or its end.
 	const struct {
-		const char *line, *then;
+		const char *line;
+		const std::string *then;
 	} steps[] = {
-		{ "1\n", "Enter make your selection now: " }, { "2\n", nullptr },
-		{ "3\n", "or CR for none): " }, { "\n", nullptr },
-		{ "4\n", nullptr }, { "5\n", "for none): " }, { "123\n", nullptr },
-		{ "6\n", "for none): " }, { "x\n", nullptr }, { "8\n", "for none): " },
+		{ "1\n", &DEVICE_PROMPT }, { "2\n", nullptr },
+		{ "3\n", &RX_VOICE_PROMPT }, { "\n", nullptr },
+		{ "4\n", nullptr }, { "5\n", &SQUELCH_PROMPT }, { "123\n", nullptr },
+		{ "6\n", &TX_VOICE_PROMPT }, { "x\n", nullptr },
+		{ "8\n", &TX_CTCSS_PROMPT },
 		{ "77\n", nullptr }, { "9\n", nullptr }, { "p\n", nullptr },
-		{ "t\n", nullptr }, { "6\n", "for none): " }, { "\n", nullptr },
+		{ "t\n", nullptr }, { "6\n", &TX_VOICE_PROMPT }, { "\n", nullptr },
 		{ "t\n", nullptr }, { "w\n", nullptr }, { "?\n", nullptr },
 	};
 
@@ -35,8 +38,8 @@ TEST_F(SimTest, EveryItemOnceUnderMemcheckHasNoErrorsAndNoLeaks)
 		SCOPED_TRACE(s.line);
 		send(s.line);
 		// "2\n" at the device prompt selects radio1 again, so the menu stays.
-		ASSERT_TRUE(pty_expect(pty, s.then ? s.then :
-		    "\nPlease enter your selection now: ", 60000));
+		ASSERT_TRUE(pty_expect(pty, s.then ? *s.then : "\n" + MENU_PROMPT,
+		    60000));
 	}
 	send("0\n");
 	EXPECT_EQ(exit_status(60000), 0) << read_file(log);

@@ -2,6 +2,8 @@
 // device lists and device numbers, each as a table of cases.
 #include "menu/judge.h"
 
+#include "bridge/escape.h"
+
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <string>
@@ -213,24 +215,4 @@ TEST(ExcerptReply, NoByteCanDriveTheTerminalAndLongRepliesAreCut)
 		EXPECT_EQ(out, c.shown);
 		EXPECT_EQ(out[EXCERPT_BUF_SIZE], '#') << "written past the buffer";
 	}
-}
-
-TEST(ClassifyServerAnswer, TheConsolesOwnComplaintsByTheirStart)
-{
-	struct Case {
-		const char *reply;
-		enum ServerAnswer answer;
-	} const cases[] = {
-		{ "Unable to connect to remote asterisk (does /var/run/asterisk/asterisk.ctl exist?)",
-		    ANSWER_NOT_CONNECTED },
-		{ "No such command 'tarv tune menu-support 1' (type 'core show help tarv tune' "
-		  "for other possible commands)", ANSWER_NO_COMMAND },
-		{ "Unable to connect to remote", ANSWER_OTHER },
-		{ "No such command", ANSWER_OTHER },
-		{ "radio1,No such command 'x'", ANSWER_OTHER },
-		{ " Unable to connect to remote asterisk", ANSWER_OTHER },
-		{ "", ANSWER_OTHER },
-	};
-	for (const auto &c : cases)
-		EXPECT_EQ(classify_server_answer(c.reply), c.answer) << c.reply;
 }

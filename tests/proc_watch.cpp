@@ -52,6 +52,15 @@ long long cpu_ticks_of(pid_t pid)
 	return utime + stime;
 }
 
+std::string wchan_of(pid_t pid)
+{
+	std::ifstream f("/proc/" + std::to_string(pid) + "/wchan");
+	std::string name;
+
+	std::getline(f, name);
+	return name == "0" ? std::string() : name;
+}
+
 char state_of(pid_t pid)
 {
 	std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
@@ -76,7 +85,7 @@ int file_flags_of(pid_t pid, int fd)
 	return -1;
 }
 
-// Calls f(ppid, sid) for every process.
+// Counts the processes for which match(state, ppid, sid) holds.
 template <typename F> static int count_procs(F match)
 {
 	DIR *d = opendir("/proc");
@@ -93,7 +102,7 @@ template <typename F> static int count_procs(F match)
 		std::istringstream rest(line.substr(line.rfind(')') + 1));
 		std::string state;
 		long ppid, pgrp, sid;
-		if (rest >> state >> ppid >> pgrp >> sid && match(ppid, sid))
+		if (rest >> state >> ppid >> pgrp >> sid && match(state, ppid, sid))
 			n++;
 	}
 	closedir(d);
@@ -102,12 +111,19 @@ template <typename F> static int count_procs(F match)
 
 int count_children_of(pid_t pid)
 {
-	return count_procs([pid](long ppid, long) { return ppid == pid; });
+	return count_procs([pid](const std::string &, long ppid, long) { return ppid == pid; });
+}
+
+int count_live_children_of(pid_t pid)
+{
+	return count_procs([pid](const std::string &state, long ppid, long) {
+		return ppid == pid && state != "Z";
+	});
 }
 
 int count_session(pid_t sid)
 {
-	return count_procs([sid](long, long s) { return s == sid; });
+	return count_procs([sid](const std::string &, long, long s) { return s == sid; });
 }
 
 bool children_gone(int ms)

@@ -16,6 +16,9 @@ int count_fds_of(pid_t pid);
 // Processes, ended or not, whose parent is pid.
 int count_children_of(pid_t pid);
 
+// Those of them that have not ended: no zombies.
+int count_live_children_of(pid_t pid);
+
 // Processes, zombies included, in session sid.
 int count_session(pid_t sid);
 
@@ -43,6 +46,10 @@ ProcState child_state_of(pid_t parent, int ms = 5000);
 // Clock ticks (sysconf(_SC_CLK_TCK) a second) of CPU time that process
 // pid has used, user and system; -1 when it cannot be read.
 long long cpu_ticks_of(pid_t pid);
+
+// The kernel function process pid sleeps in ("do_sys_poll" in poll,
+// "do_select" in select); "" when it runs or cannot be read.
+std::string wchan_of(pid_t pid);
 
 // The state letter of process pid ('R' running, 'S' asleep, ...); 0 when
 // it cannot be read.

@@ -38,8 +38,8 @@ bool world_init(World &w)
 
 void world_remove(World &w)
 {
-	if (w.backend == BACKEND_ASTERISK)
-		asterisk_release(w.server);
+	if (w.backend == BACKEND_ASTERISK && real_server != nullptr)
+		real_server->release(w.server);
 	if (!w.dir.empty()) {
 		// NOLINTNEXTLINE(cert-env33-c): a fixed command on the test's own folder
 		EXPECT_EQ(system(("rm -rf '" + w.dir + "'").c_str()), 0);
@@ -93,20 +93,21 @@ void world_serve(World &w)
 			sim_server_state(w, "nodriver");
 		return;
 	}
-	ASSERT_TRUE(asterisk_prepare(w.server, w.dir, why)) << why;
+	ASSERT_TRUE(real_server->prepare(w.server, w.dir, why)) << why;
 	if (!w.server_up)
 		return;
-	ASSERT_TRUE(asterisk_boot(w.server, w.driver_loaded, why)) << why;
+	ASSERT_TRUE(real_server->boot(w.server, w.driver_loaded, why)) << why;
 	if (w.display_updates >= 0)
-		asterisk_rx("tarv test meter " + std::to_string(w.display_updates));
+		real_server->rx("tarv test meter " +
+		    std::to_string(w.display_updates));
 }
 
 void world_run(World &w, const std::string &command)
 {
 	ASSERT_NO_FATAL_FAILURE(world_serve(w));
 	if (w.backend == BACKEND_ASTERISK) {
-		asterisk_rx(command);
-		asterisk_rx("tarv test log clear");
+		real_server->rx(command);
+		real_server->rx("tarv test log clear");
 		return;
 	}
 	std::string cmd = "TARV_SIM_STATE='" + w.dir + "/state' '" TARV_SIM_BIN
@@ -325,7 +326,7 @@ void world_set_names(World &w, const std::vector<std::string> &names)
 		std::string said;
 
 		if (w.backend == BACKEND_ASTERISK) {
-			said = asterisk_rx(command);
+			said = real_server->rx(command);
 		} else {
 			PipedRun r = run_piped({ TARV_SIM_BIN, "-rx", command },
 			    { "TARV_SIM_STATE=" + w.dir + "/state" },
@@ -341,14 +342,14 @@ void world_set_names(World &w, const std::vector<std::string> &names)
 void world_stop_server(World &w)
 {
 	if (w.backend == BACKEND_ASTERISK)
-		asterisk_halt(w.server);
+		real_server->halt(w.server);
 	else
 		sim_server_state(w, "down");
 }
 
 std::string world_socket(const World &w)
 {
-	return w.backend == BACKEND_ASTERISK ? asterisk_socket_path :
+	return w.backend == BACKEND_ASTERISK ? real_server->socket_path :
 	    "/var/run/asterisk/asterisk.ctl";
 }
 
@@ -418,7 +419,7 @@ static std::vector<std::vector<std::string>> decode_words(const std::string &tex
 std::vector<std::vector<std::string>> world_words(const World &w)
 {
 	if (w.backend == BACKEND_ASTERISK)
-		return decode_words(asterisk_rx("tarv test words"));
+		return decode_words(real_server->rx("tarv test words"));
 	return decode_words(read_file(w.dir + "/log.words"));
 }
 
@@ -481,28 +482,16 @@ std::string menu_screen(const std::string &active, bool rx, bool ctcss,
 	    (tone ? "Enabled" : "Disabled") + ")\n";
 	s += "W) Write (Save) Current Parameter Values\n";
 	s += "0) Exit Menu\n";
-	s += "\nPlease enter your selection now: ";
+	s += "\n" + MENU_PROMPT;
 	return s;
 }
 
-const std::string HINT_NOT_CONNECTED = "Hint: Asterisk is not running, or "
-    "this user may not use its control socket: start Asterisk, or run this as "
-    "root or as a member of the group that owns the socket\n";
 std::string cut_pass(bool tone)
 {
 	const std::string menu = menu_screen("radio1", true, true, tone);
 
 	return "\n" + menu.substr(std::string("\nActive Tarv device is [radio1]\n").size());
 }
-
-const std::string NOTE_UNSAVED =
-    "Note: the parameters changed in this run were not saved (W)\n";
-const std::string NOTE_UNSAVED_BEFORE_CHANGE = "Note: the parameters changed "
-    "in this run before a device change may not be saved (W saves only the "
-    "active device)\n";
-const std::string HINT_NO_DRIVER = "Hint: Asterisk has no tarv commands: the "
-    "tarv channel driver is not loaded (check: asterisk -rx \"module show like "
-    "tarv\")\n";
 
 std::string config_parse_error(const std::string &excerpt, const std::string &hint)
 {
@@ -532,7 +521,7 @@ std::string selection_screen(const std::string &active,
 	    "Please select from the following Tarv devices:\n";
 	for (size_t i = 0; i < names.size(); i++)
 		s += std::to_string(i + 1) + ") Device [" + names[i] + "]\n";
-	return s + "0) Exit Selection\nEnter make your selection now: ";
+	return s + "0) Exit Selection\n" + DEVICE_PROMPT;
 }
 
 const std::string &sample_menu()
@@ -567,9 +556,11 @@ void WorldTest::SetUp()
 {
 	world.backend = backend();
 	if (world.backend == BACKEND_ASTERISK) {
-		std::string why = asterisk_refused();
-
 		// Only the tier's build has this backend: asked for, it runs or fails.
+		if (real_server == nullptr)
+			FAIL() << "this test program has no real server";
+		std::string why = real_server->refused();
+
 		if (!why.empty())
 			FAIL() << why;
 	}
@@ -579,8 +570,10 @@ void WorldTest::SetUp()
 void WorldTest::TearDown()
 {
 	pty_close(pty);
-	if (world.backend == BACKEND_ASTERISK && HasFailure())
-		std::cerr << "daemon log:\n" << asterisk_daemon_log(world.server);
+	if (world.backend == BACKEND_ASTERISK && real_server != nullptr &&
+	    HasFailure())
+		std::cerr << "daemon log:\n" <<
+		    real_server->daemon_log(world.server);
 	world_remove(world);
 }
 

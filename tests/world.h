@@ -6,6 +6,7 @@
 
 #include "asterisk/asterisk_server.h"
 #include "pty_session.h"
+#include "texts.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -93,14 +94,7 @@ std::string read_file(const std::string &path);
 std::string menu_screen(const std::string &active, bool rx, bool ctcss,
     bool tone);
 
-// The hints the menu gives on standard error after the console's own
-// complaints, and what it writes for an unusable configuration reply.
-extern const std::string HINT_NOT_CONNECTED, HINT_NO_DRIVER;
-
-// What the menu says on standard error as the operator leaves with
-// parameters changed since the last W.
-extern const std::string NOTE_UNSAVED;
-extern const std::string NOTE_UNSAVED_BEFORE_CHANGE;
+// What the menu writes for an unusable configuration reply.
 std::string config_parse_error(const std::string &excerpt,
     const std::string &hint = "");
 
@@ -154,6 +148,26 @@ protected:
 
 // The servers of this test program: the simulator, or the real one.
 const std::vector<Backend> &test_backends();
+
+// The real server's harness (asterisk/asterisk_server.h) as the worlds and
+// the shared suite reach it: through this table, so that only the test
+// programs that have a real server hold that harness.
+struct RealServer {
+	std::string (*refused)();
+	bool (*prepare)(AsteriskServer &s, const std::string &dir,
+	    std::string &why);
+	bool (*boot)(AsteriskServer &s, bool driver_loaded, std::string &why);
+	void (*halt)(AsteriskServer &s);
+	void (*release)(AsteriskServer &s);
+	std::string (*rx)(const std::string &command);
+	std::string (*daemon_log)(const AsteriskServer &s);
+	bool (*hide_console_config)(std::string &why);
+	std::vector<std::string> (*as_operator)(const std::string &program);
+	const char *socket_path;
+};
+
+// This test program's real server; nullptr where it has none.
+extern const RealServer *const real_server;
 std::string backend_name(const ::testing::TestParamInfo<Backend> &info);
 
 #define INSTANTIATE_BACKENDS(suite) INSTANTIATE_TEST_SUITE_P(On, suite, \

@@ -1,6 +1,7 @@
 // The real server behind the Asterisk tier: namespace, mounts and daemon,
 // its console's users, and the scenes of its console.
 #include "asterisk_server.h"
+#include "../texts.h"
 #include "../timing.h"
 
 #include <errno.h>
@@ -332,6 +333,8 @@ bool asterisk_hold_consoles(HeldConsoles &h, int n, std::string &why)
 {
 	std::vector<std::string> first((size_t)n);
 	size_t base = h.pids.size();
+	// What each held console runs; the tests drop it from the record.
+	const char *display = LEVEL_DISPLAY.c_str();
 
 	for (int i = 0; i < n; i++) {
 		int fds[2];
@@ -348,7 +351,7 @@ bool asterisk_hold_consoles(HeldConsoles &h, int n, std::string &why)
 			if (in == -1 || dup2(in, STDIN_FILENO) == -1 ||
 			    dup2(fds[1], STDOUT_FILENO) == -1 || dup2(fds[1], STDERR_FILENO) == -1)
 				_exit(126);
-			execl(server, "asterisk", "-rx", "tarv tune menu-support b", (char *)nullptr);
+			execl(server, "asterisk", "-rx", display, (char *)nullptr);
 			_exit(127);
 		}
 		close(fds[1]);

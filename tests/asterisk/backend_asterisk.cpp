@@ -7,3 +7,11 @@ const std::vector<Backend> &test_backends()
 
 	return backends;
 }
+
+static const RealServer asterisk = {
+	asterisk_refused, asterisk_prepare, asterisk_boot, asterisk_halt,
+	asterisk_release, asterisk_rx, asterisk_daemon_log,
+	asterisk_hide_console_config, as_operator, asterisk_socket_path,
+};
+
+const RealServer *const real_server = &asterisk;

@@ -1,5 +1,6 @@
 // A command that stays silent past the remote console's 60 s: the console
 // gives up, and the menu takes that for the end of the command's output.
+#include "../texts.h"
 #include "../world.h"
 
 #include <string>
@@ -25,12 +26,10 @@ TEST_F(SlowRealServerTest, ACommandSilentForSixtySecondsComesBackToTheMenuEmpty)
 	// after that is lost, and the menu comes back as if the command ended.
 	EXPECT_TRUE(pty_next_is(pty, sample_menu(), 15000)) << pty_rest(pty);
 	leave();
-	EXPECT_EQ(world_commands(world), (Commands{ "tarv tune menu-support 0",
-	    "tarv active", "tarv tune menu-support a", "tarv tune menu-support 0",
-	    "tarv active" }));
+	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
+	    AUTO_RX_NOISE, CONFIG, ACTIVE }));
 	// Not a byte came: the operator is told, and the menu goes on. The
 	// detection runs on in the server, unsaved.
-	EXPECT_EQ(world_stderr(world),
-	    "Error: Asterisk printed nothing for \"tarv tune menu-support a\"\n" +
+	EXPECT_EQ(world_stderr(world), printed_nothing(AUTO_RX_NOISE) +
 	    NOTE_UNSAVED);
 }

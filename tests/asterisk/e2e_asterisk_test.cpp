@@ -2,6 +2,7 @@
 // streaming handler in the server that stops when Enter cuts it, the
 // console's warnings of what it cannot read, and its limit of consoles.
 #include "../proc_watch.h"
+#include "../texts.h"
 #include "../world.h"
 
 #include <sys/stat.h>
@@ -41,18 +42,17 @@ TEST_F(RealServerTest, EnterCutsTheMeterAndTheHandlerInTheServerStops)
 	ASSERT_TRUE(pty_expect(pty, "\rRx level: ["));
 	EXPECT_EQ(asterisk_rx("tarv test streams"), "1\n");
 	send("\n");
-	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n"
-	    "Enter new value (0-999, or CR for none): "));
+	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n" +
+	    RX_VOICE_PROMPT));
 	// The menu closed the pipe; the console died of it, and the server's
 	// handler saw the console hang up.
 	EXPECT_EQ(streams_after("0", 5000), "0\n");
 	send("\n");
-	EXPECT_NEXT("Rx voice setting not changed\n");
+	EXPECT_NEXT(RX_VOICE_NOT_CHANGED + "\n");
 	EXPECT_NEXT(sample_menu());
 	leave();
-	EXPECT_EQ(world_commands(world), (Commands{ "tarv tune menu-support 0",
-	    "tarv active", "tarv tune menu-support b", "tarv tune menu-support c",
-	    "tarv tune menu-support 0", "tarv active" }));
+	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
+	    LEVEL_DISPLAY, RX_VOICE, CONFIG, ACTIVE }));
 }
 
 TEST_F(RealServerTest, AUserWhomTheSocketRefusesEndsWith255)
@@ -84,7 +84,7 @@ TEST_F(RealServerTest, AnOperatorInTheSocketsGroupUsesTheConsole)
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.argv.front());
 		std::vector<std::string> argv = c.argv;
-		argv.insert(argv.end(), { "-rx", "tarv active" });
+		argv.insert(argv.end(), { "-rx", ACTIVE });
 		PipedRun r = world_run_piped(world, STDIN_DEVNULL, "", argv);
 		EXPECT_EQ(r.out, c.out);
 		EXPECT_EQ(r.err, c.err);
@@ -148,7 +148,7 @@ TEST_F(RealServerTest, TheConsoleWarnsOfWhatItCannotRead)
 TEST_F(RealServerTest, WithEveryConsoleSlotHeldTheNextConsoleGetsNothing)
 {
 	const std::vector<std::string> query = { "/usr/sbin/asterisk", "-rx",
-	    "tarv tune menu-support 0" };
+	    CONFIG };
 	LaunchState no_sigpipe;
 	no_sigpipe.ignore_sigpipe = true;
 	HeldConsoles held;

@@ -1,6 +1,9 @@
 // The menu as operators run it against a real Asterisk: not root, from a
 // folder they cannot read, without the console's configuration, and with
 // every console slot of the server taken.
+#include "../proc_watch.h"
+#include "../texts.h"
+#include "../timing.h"
 #include "../world.h"
 
 #include <signal.h>
@@ -9,15 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 using Commands = std::vector<std::string>;
-
-static const std::string CONFIG = "tarv tune menu-support 0";
-static const std::string ACTIVE = "tarv active";
-static const std::string NO_CONFIG = "Unable to open specified master config "
-    "file '" TARV_ASTERISK_PREFIX "/etc/asterisk/asterisk.conf', using built-in defaults";
 
 static void sleep_ms(int ms)
 {
@@ -37,9 +36,51 @@ static bool stderr_becomes(const World &w, const std::string &text, int ms)
 	return world_stderr(w) == text;
 }
 
+// Waits up to ms, stretched under emulation, for done to hold.
+static bool comes_true(const std::function<bool()> &done, int ms)
+{
+	for (int waited = 0; !done(); waited += 5) {
+		if (waited >= bound_ms(ms))
+			return false;
+		sleep_ms(5);
+	}
+	return true;
+}
+
 class OperatorTest : public WorldTest {
 protected:
 	Backend backend() const override { return BACKEND_ASTERISK; }
+
+	// Types text while every console slot is held, so that the console it
+	// starts is refused. The server is stopped until the menu is, so the
+	// menu sees that console end only once the slots are free again, and
+	// its next command finds one.
+	void type_refused(const std::string &text)
+	{
+		const pid_t menu = pty.pid;
+		HeldConsoles held;
+		std::string why;
+
+		ASSERT_TRUE(comes_true([menu] { return count_live_children_of(menu) == 0; },
+		    5000)) << "a console of the menu still runs";
+		ASSERT_TRUE(asterisk_hold_consoles(held, 128, why)) << why;
+		ASSERT_EQ(kill(world.server.pid, SIGSTOP), 0);
+		send(text);
+		bool started = comes_true([menu] { return count_live_children_of(menu) == 1; },
+		    5000);
+		ASSERT_EQ(kill(menu, SIGSTOP), 0);
+		bool stopped = comes_true([menu] { return state_of(menu) == 'T'; }, 5000);
+		ASSERT_EQ(kill(world.server.pid, SIGCONT), 0);
+		ASSERT_TRUE(started) << "the menu started no console";
+		ASSERT_TRUE(stopped);
+		// Refused, the console ends; the menu, stopped, has not seen it yet.
+		EXPECT_TRUE(comes_true([menu] { return count_live_children_of(menu) == 0; },
+		    10000));
+		asterisk_free_consoles(held);
+		EXPECT_TRUE(comes_true([] { return !asterisk_rx("core show version").empty(); },
+		    10000)) << "no console slot came free";
+		ASSERT_EQ(kill(menu, SIGCONT), 0);
+	}
 
 	// A folder that only root may enter, to start the menu from.
 	std::string closed_folder()
@@ -99,7 +140,7 @@ TEST_F(OperatorTest, AnOperatorWhoCannotReadTheConsolesConfigurationGetsTheMenu)
 	leave();
 	EXPECT_EQ(world_stderr(world), warned);
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
-	    "tarv tune menu-support 2", CONFIG, ACTIVE }));
+	    PRINT_PARAMS, CONFIG, ACTIVE }));
 }
 
 // With all 128 console slots held, a level set never reaches the server:
@@ -113,21 +154,62 @@ TEST_F(OperatorTest, ALevelSetThatFindsNoConsoleSlotIsNamed)
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("5\n");
-	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n"
-	    "Enter new Squelch setting (0-999, or C/R for none): ");
+	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n" +
+	    SQUELCH_PROMPT);
 	ASSERT_TRUE(asterisk_hold_consoles(held, 128, why)) << why;
 	send("250\n");
 	EXPECT_EQ(exit_status(), 255);
 	asterisk_free_consoles(held);
 	EXPECT_EQ(pty_rest(pty), "");
-	EXPECT_EQ(world_stderr(world),
-	    "Error: Asterisk printed nothing for \"tarv tune menu-support e250\"\n"
-	    "Error: Asterisk gave no reply to \"tarv tune menu-support 0\"\n");
+	EXPECT_EQ(world_stderr(world), printed_nothing(SQUELCH + "250") +
+	    no_reply(CONFIG));
 	// The held consoles' own displays are in the record too.
 	Commands got = world_commands(world);
-	got.erase(std::remove(got.begin(), got.end(), "tarv tune menu-support b"),
+	got.erase(std::remove(got.begin(), got.end(), LEVEL_DISPLAY),
 	    got.end());
-	EXPECT_EQ(got, (Commands{ CONFIG, ACTIVE, "tarv tune menu-support e" }));
+	EXPECT_EQ(got, (Commands{ CONFIG, ACTIVE, SQUELCH }));
+}
+
+// A command whose console finds no slot never reaches the server, and
+// changes nothing the note on leaving tells: after a W refused so, the
+// level set before it is still unsaved; a level set refused so is no change.
+TEST_F(OperatorTest, ACommandThatFindsNoConsoleSlotChangesNothingTheNoteTells)
+{
+	const std::string prompt = "Current Rx squelch level of [radio1]: 350\n" +
+	    SQUELCH_PROMPT;
+	struct Case {
+		bool set_first;
+		std::string refused, command, note;
+		Commands commands;
+	} const cases[] = {
+		{ true, "W\n", WRITE_PARAMS, NOTE_UNSAVED, { CONFIG, ACTIVE, SQUELCH,
+		    SQUELCH + "250", CONFIG, ACTIVE, CONFIG, ACTIVE } },
+		{ false, "250\n", SQUELCH + "250", "",
+		    { CONFIG, ACTIVE, SQUELCH, CONFIG, ACTIVE } },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.command);
+		start();
+		EXPECT_NEXT(sample_menu());
+		if (c.set_first) {
+			send("5\n");
+			EXPECT_NEXT(prompt);
+			send("250\n");
+			EXPECT_NEXT("Rx squelch level of [radio1] set to 250\n" + sample_menu());
+		} else {
+			send("5\n");
+			EXPECT_NEXT(prompt);
+		}
+		ASSERT_NO_FATAL_FAILURE(type_refused(c.refused));
+		EXPECT_NEXT(sample_menu());
+		leave();
+		EXPECT_EQ(world_stderr(world), printed_nothing(c.command) + c.note);
+		Commands got = world_commands(world);
+		got.erase(std::remove(got.begin(), got.end(), LEVEL_DISPLAY),
+		    got.end());
+		EXPECT_EQ(got, c.commands);
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
 }
 
 // The server stopped past the menu's one-second wait for a cut command: the
@@ -136,8 +218,7 @@ TEST_F(OperatorTest, ALevelSetThatFindsNoConsoleSlotIsNamed)
 // order.
 TEST_F(OperatorTest, ACutCommandHeldPastTheWaitIsNamedBeforeTheNextIsSent)
 {
-	const std::string still = "Warning: \"tarv tune menu-support j\" is still "
-	    "running; the next command may reach the server first\n";
+	const std::string still = still_running(WRITE_PARAMS);
 	Commands expected = { CONFIG, ACTIVE };
 	std::string said;
 
@@ -153,7 +234,7 @@ TEST_F(OperatorTest, ACutCommandHeldPastTheWaitIsNamedBeforeTheNextIsSent)
 		ASSERT_EQ(kill(world.server.pid, SIGCONT), 0);
 		EXPECT_TRUE(told) << world_stderr(world);
 		EXPECT_NEXT(sample_menu());
-		expected.insert(expected.end(), { "tarv tune menu-support j", CONFIG, ACTIVE });
+		expected.insert(expected.end(), { WRITE_PARAMS, CONFIG, ACTIVE });
 	}
 	leave();
 	Commands got = world_commands(world);
@@ -169,7 +250,6 @@ TEST_F(OperatorTest, ACutCommandHeldPastTheWaitIsNamedBeforeTheNextIsSent)
 TEST_F(OperatorTest, ACommandCutAfterItsConsoleWarnedArrivesBeforeTheNext)
 {
 	const std::string menu = "\n" + NO_CONFIG + "\n" + sample_menu().substr(1);
-	const std::string squelch_prompt = "Enter new Squelch setting (0-999, or C/R for none): ";
 	Commands expected = { CONFIG, ACTIVE };
 	int squelch = 350;
 	std::string why;
@@ -184,7 +264,7 @@ TEST_F(OperatorTest, ACommandCutAfterItsConsoleWarnedArrivesBeforeTheNext)
 
 		send("5\n");
 		EXPECT_NEXT(NO_CONFIG + "\nCurrent Rx squelch level of [radio1]: " +
-		    std::to_string(squelch) + "\n" + squelch_prompt);
+		    std::to_string(squelch) + "\n" + SQUELCH_PROMPT);
 		ASSERT_EQ(kill(world.server.pid, SIGSTOP), 0);
 		send(level + "\n");
 		bool shown = pty_next_is(pty, NO_CONFIG + "\n");
@@ -194,8 +274,8 @@ TEST_F(OperatorTest, ACommandCutAfterItsConsoleWarnedArrivesBeforeTheNext)
 		EXPECT_TRUE(shown) << pty_rest(pty);
 		EXPECT_NEXT(menu);
 		squelch = 200 + round;
-		expected.insert(expected.end(), { "tarv tune menu-support e",
-		    "tarv tune menu-support e" + level, CONFIG, ACTIVE });
+		expected.insert(expected.end(), { SQUELCH,
+		    SQUELCH + level, CONFIG, ACTIVE });
 	}
 	leave();
 	EXPECT_EQ(world_commands(world), expected);

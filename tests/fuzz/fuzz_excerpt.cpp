@@ -1,6 +1,6 @@
 // Fuzzes the reply excerpt: every byte it writes is printable ASCII, and
 // reading its escapes back gives the reply's first bytes, cut where it says.
-#include "menu/judge.h"
+#include "bridge/escape.h"
 
 #include "fuzz_input.h"
 

@@ -1,0 +1,161 @@
+// The remote console's answers: queries read past the start-up warnings,
+// each warning told once, and the console's own complaints told apart.
+#include "cli_query.h"
+
+#include "cli_launch.h"
+#include "console_output.h"
+#include "console_warning.h"
+#include "cut_console.h"
+#include "escape.h"
+#include "sys_message.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+// Start-up warnings passed over before a reply; more are taken as the reply.
+enum { WARNINGS_MAX = 16 };
+
+// The last shown text of each kind of start-up warning: each is told once
+// in a run, and again only when its text changes.
+static char warned[CONSOLE_WARNING_KINDS][EXCERPT_BUF_SIZE];
+
+static void pass_warning_on(int kind, const char *line, int count)
+{
+	char excerpt[EXCERPT_BUF_SIZE];
+
+	excerpt_reply(line, count, excerpt);
+	if (strcmp(excerpt, warned[kind]) == 0)
+		return;
+	memcpy(warned[kind], excerpt, sizeof(excerpt));
+	console_error("Asterisk warned: \"%s\"\n", excerpt);
+}
+
+// Reads the line after the one that ended so, into line; end then tells
+// how this one ended and past, when it went on, the byte after its
+// REPLY_MAX. Returns its count as read_reply_line does, or -2 when no more
+// output came: the line before was the console's last.
+static int read_next_line(int fd, enum LineEnd *end, char line[REPLY_BUF_SIZE],
+    char *past)
+{
+	int count;
+
+	// The rest of a long line is part of it, however long.
+	while (*end == LINE_END_CUT)
+		if (read_reply_line(fd, line, end) == -1)
+			return -1;
+	if (*end == LINE_END_OUTPUT)
+		return -2;
+	count = read_reply_line(fd, line, end, past);
+	return count == 0 && *end == LINE_END_OUTPUT ? -2 : count;
+}
+
+// Reads the reply from fd into reply: its count, as read_reply_line gives.
+static int read_past_warnings(int fd, struct QueryReply *reply)
+{
+	char next[REPLY_BUF_SIZE];
+	enum LineEnd reading;
+	int count, kind, warnings = 0;
+
+	count = read_reply_line(fd, reply->line, &reply->end, &reply->past);
+	reading = reply->end;
+	// A line that begins like a warning is one only when more follows; a
+	// server that sends nothing but warnings still ends the wait.
+	while (count > 0 && (kind = console_warning_kind(reply->line, count)) != -1 &&
+	    warnings++ < WARNINGS_MAX) {
+		char next_past = '\0';
+		int next_count = read_next_line(fd, &reading, next, &next_past);
+
+		if (next_count == -2)
+			break;
+		pass_warning_on(kind, reply->line, count);
+		if ((count = next_count) >= 0) {
+			memcpy(reply->line, next, (size_t)count + 1);
+			reply->end = reading;
+			reply->past = next_past;
+		}
+	}
+	return count;
+}
+
+enum QueryResult run_cli_query(enum CliCommand command, struct QueryReply *reply)
+{
+	const char *text = cli_command_text(command);
+	int fd;
+
+	// A console cut short before goes first, as for every command.
+	cut_console_before_command();
+	if ((fd = run_cli_command(text)) == -1) {
+		sys_message("Error getting data from Asterisk");
+		return QUERY_NOT_STARTED;
+	}
+	reply->count = read_past_warnings(fd, reply);
+	if (reply->count == -1) {
+		char what[sizeof("Error: cannot wait for the reply to \"\"") + CLI_TEXT_MAX];
+
+		snprintf(what, sizeof(what), "Error: cannot wait for the reply to \"%s\"", text);
+		report_wait_failure(what, fd);
+		close(fd);
+		return QUERY_WAIT_FAILED;
+	}
+	close(fd);
+	if (reply->count == 0) {
+		console_error("Error: Asterisk gave no reply to \"%s\"\n", text);
+		return QUERY_NO_REPLY;
+	}
+	return QUERY_ANSWERED;
+}
+
+enum ServerAnswer classify_server_answer(const char *reply)
+{
+	static const char not_connected[] = "Unable to connect to remote asterisk";
+	static const char no_command[] = "No such command '";
+
+	if (strncmp(reply, not_connected, sizeof(not_connected) - 1) == 0)
+		return ANSWER_NOT_CONNECTED;
+	if (strncmp(reply, no_command, sizeof(no_command) - 1) == 0)
+		return ANSWER_NO_COMMAND;
+	return ANSWER_OTHER;
+}
+
+void report_server_reply(const char *reply, int count)
+{
+	char excerpt[EXCERPT_BUF_SIZE];
+
+	excerpt_reply(reply, count, excerpt);
+	console_error("Asterisk replied: \"%s\"\n", excerpt);
+	switch (classify_server_answer(reply)) {
+	case ANSWER_NOT_CONNECTED:
+		console_error("Hint: Asterisk is not running, or this user may not "
+		    "use its control socket: start Asterisk, or run this as root "
+		    "or as a member of the group that owns the socket\n");
+		break;
+	case ANSWER_NO_COMMAND:
+		console_error("Hint: Asterisk has no tarv commands: the tarv channel "
+		    "driver is not loaded (check: asterisk -rx "
+		    "\"module show like tarv\")\n");
+		break;
+	case ANSWER_OTHER:
+		break;
+	}
+}
+
+int relay_to_driver(const char *command, enum DriverHeard *heard)
+{
+	char answer[CONSOLE_WARNING_START_MAX + 1];
+	struct RelaySeen seen;
+	int result = relay_cli_command(command, &seen);
+
+	*heard = DRIVER_HEARD;
+	if (result != 0)
+		return result;
+	if (seen.silent) {
+		*heard = DRIVER_SILENT;
+	} else if (seen.scan.answered) {
+		memcpy(answer, seen.scan.line, (size_t)seen.scan.len);
+		answer[seen.scan.len] = '\0';
+		if (classify_server_answer(answer) != ANSWER_OTHER)
+			*heard = DRIVER_COMPLAINED;
+	}
+	return 0;
+}

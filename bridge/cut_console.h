@@ -1,0 +1,32 @@
+// The console of a showing cut short by Enter, held until it has sent its
+// command or a bound ran out: the server gets the commands in the order chosen.
+#ifndef TARV_BRIDGE_CUT_CONSOLE_H
+#define TARV_BRIDGE_CUT_CONSOLE_H
+
+#include "console_warning.h"
+
+#include <sys/types.h>
+
+// The longest wait for a console whose showing was cut short.
+enum { LINGER_MS = 1000 };
+
+// The showing of child, running command, was cut short; fd, the pipe it
+// writes to, is this unit's now, and seen what it wrote so far. While all
+// of it may be start-up warnings the console may not have sent its command
+// yet, and a closed pipe would kill it: the pipe then stays open, and what
+// comes is read and dropped until it is more than warnings. A console held
+// before is let go first, as before a command.
+void cut_console_hold(pid_t child, const char *command, int fd,
+    const struct ConsoleScan *seen);
+
+// Before the next command starts: waits for the held console, if any, to
+// end, for at most LINGER_MS, and lets it go. When the bound ran out before
+// it wrote more than warnings, says on standard error that the next command
+// may reach the server first.
+void cut_console_before_command(void);
+
+// As the program ends: waits as before a command, so that the held
+// console's command still reaches the server; says nothing.
+void cut_console_at_end(void);
+
+#endif

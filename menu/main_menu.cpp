@@ -189,7 +189,7 @@ void run_main_menu(void)
 		end_run(EXIT_START_FAILED);
 	}
 	if (console_output_init() == -1) {
-		sys_message("Error: cannot ignore SIGPIPE and SIGXFSZ");
+		sys_message("Error: cannot catch SIGPIPE and SIGXFSZ");
 		end_run(EXIT_START_FAILED);
 	}
 	if (install_child_reaper() == -1) {

@@ -493,6 +493,8 @@ protected:
 		setenv("TARV_SIM_STATE", (world.dir + "/state").c_str(), 1);
 		setenv("TARV_SIM_LOG", (world.dir + "/log").c_str(), 1);
 		setenv("TARV_SIM_FAST", "1", 1);
+		// Outlives the test, unless the test sets a lifetime of its own.
+		setenv("TARV_SIM_LIFETIME", std::to_string(sim_lifetime_s()).c_str(), 1);
 		ASSERT_EQ(install_child_reaper(), 0);
 	}
 	void TearDown() override

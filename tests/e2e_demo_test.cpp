@@ -5,6 +5,8 @@
 #include "world.h"
 
 #include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,5 +165,48 @@ TEST(DemoTest, TwoDemosAtOnceKeepTheirOwnState)
 	EXPECT_EQ(world_stderr(w), NOTE_UNSAVED);
 	pty_close(first);
 	pty_close(second);
+	world_remove(w);
+}
+
+// A demo ended by a signal, typed at its terminal or sent to its process
+// group, still removes its state folder, and ends with the shell's status
+// for that signal.
+TEST(DemoTest, EachSignalThatEndsTheDemoRemovesItsState)
+{
+	World w;
+	ASSERT_TRUE(world_init(w));
+	const struct {
+		const char *what, *typed;
+		int sig, status;
+	} cases[] = {
+		{ "^C", "\x03", 0, 130 },
+		{ "^\\", "\x1c", 0, 131 },
+		{ "hangup", "", SIGHUP, 129 },
+		{ "SIGTERM", "", SIGTERM, 143 },
+	};
+	// The menu that SIGQUIT ends leaves no core file behind.
+	struct rlimit core;
+	ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+	struct rlimit none = { 0, core.rlim_max };
+	ASSERT_EQ(setrlimit(RLIMIT_CORE, &none), 0);
+
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		const std::string tmp = w.dir + "/tmp-" + std::to_string(c.status);
+		ASSERT_EQ(mkdir(tmp.c_str(), 0700), 0);
+		PtySession p;
+		ASSERT_TRUE(pty_start(p, { TARV_DEMO_BIN }, demo_env(tmp, ""),
+		    w.dir + "/stderr"));
+		EXPECT_TRUE(pty_next_is(p, sample_menu())) << pty_rest(p);
+		EXPECT_EQ(entries(tmp).size(), 1u);
+		if (c.sig != 0)
+			EXPECT_EQ(kill(-p.pid, c.sig), 0);
+		else
+			pty_send(p, c.typed);
+		EXPECT_EQ(pty_wait_exit(p), c.status);
+		EXPECT_EQ(entries(tmp), std::vector<std::string>());
+		pty_close(p);
+	}
+	EXPECT_EQ(setrlimit(RLIMIT_CORE, &core), 0);
 	world_remove(w);
 }

@@ -1,15 +1,14 @@
 // One full session, every menu item once, under valgrind's memcheck.
 #include "texts.h"
-#include "timing.h"
 #include "world.h"
 
 #include <string>
 
 TEST_F(SimTest, EveryItemOnceUnderMemcheckHasNoErrorsAndNoLeaks)
 {
-	SKIP_UNDER_EMULATION("this machine's valgrind cannot run a foreign program");
 #ifndef TARV_VALGRIND
-	GTEST_SKIP() << "valgrind is not installed, or this build is sanitized";
+	GTEST_SKIP() << "valgrind is not installed, or this build is sanitized, "
+	    "or cross-built (the build machine's valgrind cannot run its programs)";
 #else
 	const std::string &menu = sample_menu();
 	const std::string log = world.dir + "/memcheck.log";

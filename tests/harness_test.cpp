@@ -4,16 +4,42 @@
 #include "timing.h"
 #include "world.h"
 
+#include <limits.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
 static unsigned long long bit(int sig)
 {
 	return 1ULL << (sig - 1);
+}
+
+// The program through which the kernel runs process pid, started on
+// program, when it is another one, an emulator, or "".
+static std::string runner_of(pid_t pid, const char *program)
+{
+	char real[PATH_MAX];
+	std::string runs = tarv_link_of("/proc/" + std::to_string(pid) + "/exe");
+
+	return realpath(program, real) == nullptr || runs == real ? "" : runs;
+}
+
+// The lines of text, in order.
+static std::vector<std::string> sorted_lines(const std::string &text)
+{
+	std::vector<std::string> lines;
+	std::istringstream in(text);
+
+	for (std::string line; std::getline(in, line);)
+		lines.push_back(line);
+	std::sort(lines.begin(), lines.end());
+	return lines;
 }
 
 TEST_F(SimTest, ALaunchStateIsWhatTheProgramStartsWith)
@@ -36,9 +62,16 @@ TEST_F(SimTest, ALaunchStateIsWhatTheProgramStartsWith)
 	ASSERT_TRUE(pty_start(p, { "/bin/sleep", "20" }, world_env(world),
 	    world.dir + "/stderr"));
 	ProcState plain = child_state_of(getpid());
+	// Where /bin/sleep itself is emulated, as in a foreign Debian tree, the
+	// emulator holds the program open on the lowest free descriptor and
+	// keeps signal dispositions of its own.
+	const std::string emulator_of_sleep = runner_of(p.pid, "/bin/sleep");
+	const bool hidden = !emulator_of_sleep.empty();
 	pty_close(p);
 	ASSERT_TRUE(plain.found);
-	EXPECT_EQ(plain.fds, (std::vector<int>{ 0, 1, 2 }));
+	if (!hidden) {
+		EXPECT_EQ(plain.fds, (std::vector<int>{ 0, 1, 2 }));
+	}
 	char here[4096];
 	ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
 	EXPECT_EQ(plain.cwd, here);
@@ -48,18 +81,22 @@ TEST_F(SimTest, ALaunchStateIsWhatTheProgramStartsWith)
 	ProcState got = child_state_of(getpid());
 	pty_close(p);
 	ASSERT_TRUE(got.found);
-	EXPECT_EQ(got.fds, (std::vector<int>{ 0, 1, 2, 3, 7, 9 }));
 	EXPECT_EQ(got.cwd, locked);
-	EXPECT_EQ(got.blocked, plain.blocked | blocked);
-	EXPECT_EQ(got.ignored, plain.ignored | bit(SIGPIPE) | bit(SIGXFSZ));
+	if (!hidden) {
+		EXPECT_EQ(got.fds, (std::vector<int>{ 0, 1, 2, 3, 7, 9 }));
+		EXPECT_EQ(got.blocked, plain.blocked | blocked);
+		EXPECT_EQ(got.ignored, plain.ignored | bit(SIGPIPE) | bit(SIGXFSZ));
+	}
 
 	ASSERT_TRUE(pty_start(p, { "/bin/sleep", "20" }, world_env(world),
 	    world.dir + "/stderr", closed));
 	got = child_state_of(getpid());
 	pty_close(p);
-	EXPECT_EQ(got.fds, (std::vector<int>{ 1 }));
-	EXPECT_EQ(got.blocked, plain.blocked);
-	EXPECT_EQ(got.ignored, plain.ignored);
+	if (!hidden) {
+		EXPECT_EQ(got.fds, (std::vector<int>{ 1 }));
+		EXPECT_EQ(got.blocked, plain.blocked);
+		EXPECT_EQ(got.ignored, plain.ignored);
+	}
 
 	// What the program says on standard error is lost once 2 is closed.
 	for (bool close_2 : { false, true }) {
@@ -68,6 +105,11 @@ TEST_F(SimTest, ALaunchStateIsWhatTheProgramStartsWith)
 		EXPECT_EQ(pty_wait_exit(p), 1);
 		pty_close(p);
 		EXPECT_EQ(world_stderr(world).empty(), close_2) << world_stderr(world);
+	}
+	if (hidden) {
+		GTEST_SKIP() << "/bin/sleep runs under " << emulator_of_sleep <<
+		    ", which shows its own descriptors and signal dispositions "
+		    "in /proc; the native run proves them";
 	}
 }
 
@@ -93,6 +135,8 @@ TEST_F(SimTest, APipedRunFeedsItsInputAndCapturesBothStreams)
 		    "err\n", STDIN_FILE, 3 },
 		{ { "/bin/sh", "-c", tty_check }, "ignored", "none\n", "", STDIN_DEVNULL, 0 },
 		{ { "/bin/sh", "-c", tty_check }, "", "none\n", "", STDIN_PIPE, 0 },
+		// The environment in any order: no promise is made of it, and
+		// qemu-user hands it over reversed.
 		{ { "/usr/bin/env" }, "", env, "", STDIN_DEVNULL, 0 },
 	};
 
@@ -101,7 +145,11 @@ TEST_F(SimTest, APipedRunFeedsItsInputAndCapturesBothStreams)
 		PipedRun r = world_run_piped(world, c.kind, c.input, c.argv);
 
 		EXPECT_EQ(r.out.size(), c.out.size());
-		EXPECT_TRUE(r.out == c.out) << r.out.substr(0, 200);
+		if (c.argv.back() == "/usr/bin/env") {
+			EXPECT_EQ(sorted_lines(r.out), sorted_lines(c.out));
+		} else {
+			EXPECT_TRUE(r.out == c.out) << r.out.substr(0, 200);
+		}
 		EXPECT_EQ(r.err, c.err);
 		EXPECT_EQ(r.status, c.status);
 	}

@@ -154,11 +154,25 @@ static std::string link_of(const std::string &path)
 	return n < 0 ? std::string() : std::string(buf, (size_t)n);
 }
 
+static std::string comm_of(const std::string &dir)
+{
+	std::ifstream f(dir + "/comm");
+	std::string name;
+
+	std::getline(f, name);
+	return name;
+}
+
 // The live children of parent that run a program of their own, as
-// (start time, pid) pairs.
+// (start time, pid) pairs. A child has left the parent's program once both
+// its program and its name differ: under an emulator the kernel names the
+// emulator as the program of a child not yet past its exec, and the
+// emulator names the test program as this process's own.
 static std::vector<std::pair<unsigned long long, pid_t>> children_of(pid_t parent)
 {
-	std::string parent_exe = link_of("/proc/" + std::to_string(parent) + "/exe");
+	std::string parent_dir = "/proc/" + std::to_string(parent);
+	std::string parent_exe = link_of(parent_dir + "/exe");
+	std::string parent_comm = comm_of(parent_dir);
 	std::vector<std::pair<unsigned long long, pid_t>> found;
 	DIR *d = opendir("/proc");
 	struct dirent *e;
@@ -179,7 +193,8 @@ static std::vector<std::pair<unsigned long long, pid_t>> children_of(pid_t paren
 		for (int i = 0; i < 17 && rest >> skip; i++) {
 			// fields 5 to 21
 		}
-		if (!(rest >> start) || link_of(dir + "/exe") == parent_exe)
+		if (!(rest >> start) || link_of(dir + "/exe") == parent_exe ||
+		    comm_of(dir) == parent_comm)
 			continue;
 		found.emplace_back(start, (pid_t)strtol(e->d_name, nullptr, 10));
 	}

@@ -61,6 +61,12 @@ std::vector<std::string> world_env(const World &w)
 	});
 	if (w.display_updates >= 0)
 		env.push_back("TARV_SIM_DISPLAY_LINES=" + std::to_string(w.display_updates));
+	// The simulator outlives the test, unless the test sets its lifetime.
+	bool lifetime_set = false;
+	for (const std::string &e : w.extra_env)
+		lifetime_set = lifetime_set || e.rfind("TARV_SIM_LIFETIME=", 0) == 0;
+	if (!lifetime_set)
+		env.push_back("TARV_SIM_LIFETIME=" + std::to_string(sim_lifetime_s()));
 	env.insert(env.end(), w.extra_env.begin(), w.extra_env.end());
 	return env;
 }

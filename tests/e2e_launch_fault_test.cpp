@@ -65,7 +65,6 @@ TEST(LaunchFault, TheActiveDeviceDisplayEndsWith0)
 // not saved.
 TEST(LaunchFault, TheActiveDeviceDisplayAfterAChangeEndsWith0AndTheNote)
 {
-	const std::string e = "tarv tune menu-support e";
 	World w;
 	PtySession p;
 
@@ -75,15 +74,15 @@ TEST(LaunchFault, TheActiveDeviceDisplayAfterAChangeEndsWith0AndTheNote)
 	    w.dir + "/stderr"));
 	ASSERT_TRUE(pty_next_is(p, sample_menu())) << p.screen;
 	pty_send(p, "5\n");
-	ASSERT_TRUE(pty_next_is(p, "Current Rx squelch level of [radio1]: 350\n"
-	    "Enter new Squelch setting (0-999, or C/R for none): ")) << pty_rest(p);
+	ASSERT_TRUE(pty_next_is(p, "Current Rx squelch level of [radio1]: 350\n" +
+	    SQUELCH_PROMPT)) << pty_rest(p);
 	pty_send(p, "300\n");
 	EXPECT_TRUE(pty_next_is(p, "Rx squelch level of [radio1] set to 300\n\n"))
 	    << pty_rest(p);
 	EXPECT_EQ(pty_wait_exit(p), 0);
 	EXPECT_EQ(pty_rest(p), "");
 	EXPECT_EQ(world_stderr(w), NO_PIPE + NO_RESPONSE + NOTE_UNSAVED);
-	EXPECT_EQ(world_commands(w), (Commands{ CONFIG, ACTIVE, e, e + "300", CONFIG }));
+	EXPECT_EQ(world_commands(w), (Commands{ CONFIG, ACTIVE, SQUELCH, SQUELCH + "300", CONFIG }));
 	pty_close(p);
 	world_remove(w);
 }

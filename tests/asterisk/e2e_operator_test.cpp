@@ -66,12 +66,19 @@ protected:
 		ASSERT_TRUE(asterisk_hold_consoles(held, 128, why)) << why;
 		ASSERT_EQ(kill(world.server.pid, SIGSTOP), 0);
 		send(text);
+		// Bounds far past what it takes: on two busy cores beside the
+		// other real-server tests, a start has taken more than 5 s.
 		bool started = comes_true([menu] { return count_live_children_of(menu) == 1; },
-		    5000);
+		    60000);
+		int children = count_live_children_of(menu);
+		char menu_state = state_of(menu);
 		ASSERT_EQ(kill(menu, SIGSTOP), 0);
-		bool stopped = comes_true([menu] { return state_of(menu) == 'T'; }, 5000);
+		bool stopped = comes_true([menu] { return state_of(menu) == 'T'; }, 60000);
+		char server_state = state_of(world.server.pid);
 		ASSERT_EQ(kill(world.server.pid, SIGCONT), 0);
-		ASSERT_TRUE(started) << "the menu started no console";
+		ASSERT_TRUE(started) << "the menu started no console: it has " << children
+		    << " live children, its state " << menu_state << ", the server's "
+		    << server_state;
 		ASSERT_TRUE(stopped);
 		// Refused, the console ends; the menu, stopped, has not seen it yet.
 		EXPECT_TRUE(comes_true([menu] { return count_live_children_of(menu) == 0; },

@@ -44,3 +44,9 @@ emulation_of() {
 	*) return 1 ;;
 	esac
 }
+
+# The names of the tests that the ctest output in the files named says were
+# skipped, one a line, each once: ctest's closing list "NN - NAME (Skipped)".
+skipped_tests() {
+	sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$@" | sort -u
+}

@@ -152,8 +152,7 @@ TEST_F(SimTest, BothMessagesOfAFailedStartNameTheSameCause)
 	start({ "/usr/bin/prlimit", "--nofile=4", TARV_MENU_SIM_BIN });
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty.screen, "");
-	EXPECT_EQ(world_stderr(world), NO_PIPE +
-	    "Error getting data from Asterisk: Too many open files\n");
+	EXPECT_EQ(world_stderr(world), NO_PIPE + NO_DATA);
 	EXPECT_EQ(world_commands(world), std::vector<std::string>{});
 }
 

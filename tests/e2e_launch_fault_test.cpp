@@ -10,9 +10,6 @@
 
 using Commands = std::vector<std::string>;
 
-static const std::string NO_RESPONSE =
-    "Error getting response from Asterisk: Too many open files\n";
-
 struct LaunchCase {
 	int fail;		// the start that fails
 	std::string keys;	// typed at the first menu
@@ -102,8 +99,8 @@ TEST(LaunchFault, TheDeviceSelection)
 	run_case({ 3, "1\n", "\n" + sample_menu(), 0, NO_PIPE + NO_RESPONSE,
 	    { CONFIG, ACTIVE, CONFIG, ACTIVE } });
 	SCOPED_TRACE("its device list: the end, with 255");
-	run_case({ 4, "1\n", "\nActive Tarv device is [radio1]\n", 255,
-	    NO_PIPE + "Error getting data from Asterisk: Too many open files\n",
+	run_case({ 4, "1\n", "\n" + active_line("radio1") + "\n", 255,
+	    NO_PIPE + NO_DATA,
 	    { CONFIG, ACTIVE, ACTIVE } });
 }
 

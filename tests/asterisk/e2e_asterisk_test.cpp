@@ -75,8 +75,8 @@ TEST_F(RealServerTest, AnOperatorInTheSocketsGroupUsesTheConsole)
 		std::string out, err;
 		int status;
 	} cases[] = {
-		{ { "/usr/sbin/asterisk" }, "Active Tarv device is [radio1]\n", "", 0 },
-		{ as_operator("/usr/sbin/asterisk"), "Active Tarv device is [radio1]\n", "", 0 },
+		{ { "/usr/sbin/asterisk" }, active_line("radio1") + "\n", "", 0 },
+		{ as_operator("/usr/sbin/asterisk"), active_line("radio1") + "\n", "", 0 },
 		{ as_refused_user("/usr/sbin/asterisk"), "",
 		    unable_to_connect(world) + "\n", 1 },
 	};

@@ -1,10 +1,10 @@
 // The menu as operators run it against a real Asterisk: not root, from a
 // folder they cannot read, without the console's configuration, and with
 // every console slot of the server taken.
-#include "../proc_watch.h"
-#include "../texts.h"
-#include "../timing.h"
-#include "../world.h"
+#include "../support/proc_watch.h"
+#include "../support/texts.h"
+#include "../support/timing.h"
+#include "../support/world.h"
 
 #include <signal.h>
 #include <sys/stat.h>

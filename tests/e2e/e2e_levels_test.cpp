@@ -1,7 +1,7 @@
 // The four level dialogs through a terminal: main paths, no value, entry
 // errors, the tone variants and the receive voice loop, against each server.
-#include "texts.h"
-#include "world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 #ifndef TARV_TESTS_WORLD_H
 #define TARV_TESTS_WORLD_H
 
-#include "asterisk/asterisk_server.h"
+#include "../asterisk/asterisk_server.h"
 #include "pty_session.h"
 #include "texts.h"
 

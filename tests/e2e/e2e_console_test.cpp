@@ -1,7 +1,7 @@
 // The console's side of a command, against every server: how a text becomes
 // the words a handler gets, the longest text it takes, and device names of
 // any bytes; the same table holds the simulator to the real console.
-#include "world.h"
+#include "../support/world.h"
 
 #include <string>
 #include <vector>

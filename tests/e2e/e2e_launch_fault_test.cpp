@@ -2,8 +2,8 @@
 // the Nth start (see launch_fault.cpp): what each caller does then. Every
 // pass starts the configuration query (1st) and the active device's relay
 // (2nd) before the chosen item's commands.
-#include "texts.h"
-#include "world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The simulator's misbehaviour through a terminal: replies no driver gives
 // on its own, silent and endless commands, odd device lists.
-#include "texts.h"
-#include "world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <algorithm>
 #include <stdio.h>

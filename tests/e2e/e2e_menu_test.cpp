@@ -1,7 +1,7 @@
 // The main menu through a terminal, against each server: screens, commands,
 // statuses, and a server that is down, gone or without the driver.
-#include "texts.h"
-#include "world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <algorithm>
 #include <string>

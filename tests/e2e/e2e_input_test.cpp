@@ -2,8 +2,8 @@
 // or /dev/null, each line used once in order; lines too long, lines holding
 // NUL and lines that input ended before their line feed, none of which may
 // send anything; and the note of parameters left unsaved.
-#include "texts.h"
-#include "world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <string>
 #include <vector>

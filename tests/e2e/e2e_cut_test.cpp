@@ -1,8 +1,8 @@
 // Showings cut short while the console starts or while it shows, and
 // replies that begin like the console's start-up warnings, against every
 // server.
-#include "texts.h"
-#include "world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 // One full session under valgrind's memcheck: every item of the menu, with
 // the test tone off and then on, each dialog answered twice in different ways.
-#include "texts.h"
-#include "world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <iterator>
 #include <string>

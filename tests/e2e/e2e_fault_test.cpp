@@ -1,10 +1,10 @@
 // Faults through a terminal: children ending during reads, children that
 // outlive their pipe, end of input at every prompt, odd bytes and big output,
 // output that never pauses, descriptors across passes, a failed start.
-#include "proc_watch.h"
-#include "texts.h"
-#include "timing.h"
-#include "world.h"
+#include "../support/proc_watch.h"
+#include "../support/texts.h"
+#include "../support/timing.h"
+#include "../support/world.h"
 
 #include <signal.h>
 #include <sys/resource.h>

@@ -5,7 +5,7 @@
 #include "bridge/cli_launch.h"
 #include "bridge/cli_reply.h"
 #include "tests/asterisk/asterisk_server.h"
-#include "tests/pty_session.h"
+#include "tests/support/pty_session.h"
 #include "bench_helpers.h"
 
 #include <stdio.h>

@@ -1,7 +1,7 @@
 # Whether the tests run here under user-mode emulation: a cross build whose
 # foreign programs the kernel hands to qemu-user through binfmt_misc, or a
 # build that itself runs emulated, as in a foreign Debian tree. The tests
-# find it out for themselves at run time (tests/timing.h); here it only
+# find it out for themselves at run time (tests/support/timing.h); here it only
 # stretches ctest's limits to match.
 option(TARV_EMULATED "Run the cross-built tests here under qemu-user" OFF)
 # How much longer every time bound is under emulation.

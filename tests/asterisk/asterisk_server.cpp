@@ -1,8 +1,8 @@
 // The real server behind the Asterisk tier: namespace, mounts and daemon,
 // its console's users, and the scenes of its console.
 #include "asterisk_server.h"
-#include "../texts.h"
-#include "../timing.h"
+#include "../support/texts.h"
+#include "../support/timing.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 // The Asterisk tier runs the same end-to-end suite against the real server.
-#include "../world.h"
+#include "../support/world.h"
 
 const std::vector<Backend> &test_backends()
 {

@@ -1,7 +1,7 @@
 // A command that stays silent past the remote console's 60 s: the console
 // gives up, and the menu takes that for the end of the command's output.
-#include "../texts.h"
-#include "../world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 // What only a real Asterisk can show: who may use the control socket, a
 // streaming handler in the server that stops when Enter cuts it, the
 // console's warnings of what it cannot read, and its limit of consoles.
-#include "../proc_watch.h"
-#include "../texts.h"
-#include "../world.h"
+#include "../support/proc_watch.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <sys/stat.h>
 #include <time.h>
@@ -75,8 +75,8 @@ TEST_F(RealServerTest, AnOperatorInTheSocketsGroupUsesTheConsole)
 		std::string out, err;
 		int status;
 	} cases[] = {
-		{ { "/usr/sbin/asterisk" }, "Active Tarv device is [radio1]\n", "", 0 },
-		{ as_operator("/usr/sbin/asterisk"), "Active Tarv device is [radio1]\n", "", 0 },
+		{ { "/usr/sbin/asterisk" }, active_line("radio1") + "\n", "", 0 },
+		{ as_operator("/usr/sbin/asterisk"), active_line("radio1") + "\n", "", 0 },
 		{ as_refused_user("/usr/sbin/asterisk"), "",
 		    unable_to_connect(world) + "\n", 1 },
 	};

@@ -1,10 +1,10 @@
 // The menu as operators run it against a real Asterisk: not root, from a
 // folder they cannot read, without the console's configuration, and with
 // every console slot of the server taken.
-#include "../proc_watch.h"
-#include "../texts.h"
-#include "../timing.h"
-#include "../world.h"
+#include "../support/proc_watch.h"
+#include "../support/texts.h"
+#include "../support/timing.h"
+#include "../support/world.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -131,9 +131,7 @@ TEST_F(OperatorTest, ARefusedUserInAClosedFolderIsToldWhy)
 // command's output starts with it.
 TEST_F(OperatorTest, AnOperatorWhoCannotReadTheConsolesConfigurationGetsTheMenu)
 {
-	const std::string warning = "Unable to open specified master config file '"
-	    TARV_ASTERISK_PREFIX "/etc/asterisk/asterisk.conf', using built-in defaults";
-	const std::string warned = "Asterisk warned: \"" + warning + "\"\n";
+	const std::string &warning = NO_CONFIG;
 	const std::string menu = sample_menu();
 	std::string why;
 
@@ -145,7 +143,7 @@ TEST_F(OperatorTest, AnOperatorWhoCannotReadTheConsolesConfigurationGetsTheMenu)
 	EXPECT_NEXT(warning + "\nParameters of Tarv device [radio1]:\n");
 	ASSERT_TRUE(pty_expect(pty, "\n" + warning + "\n" + menu.substr(1)));
 	leave();
-	EXPECT_EQ(world_stderr(world), warned);
+	EXPECT_EQ(world_stderr(world), asterisk_warned(warning));
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE,
 	    PRINT_PARAMS, CONFIG, ACTIVE }));
 }
@@ -287,6 +285,6 @@ TEST_F(OperatorTest, ACommandCutAfterItsConsoleWarnedArrivesBeforeTheNext)
 	leave();
 	EXPECT_EQ(world_commands(world), expected);
 	// the squelch levels set were never saved
-	EXPECT_EQ(world_stderr(world), "Asterisk warned: \"" + NO_CONFIG + "\"\n" +
+	EXPECT_EQ(world_stderr(world), asterisk_warned(NO_CONFIG) +
 	    NOTE_UNSAVED);
 }

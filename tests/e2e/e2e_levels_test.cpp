@@ -1,7 +1,7 @@
 // The four level dialogs through a terminal: main paths, no value, entry
 // errors, the tone variants and the receive voice loop, against each server.
-#include "texts.h"
-#include "world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <string>
 #include <vector>
@@ -141,7 +141,7 @@ TEST_P(LevelTest, TheToneOffTransmitDialogsSendNothingForNoValue)
 TEST_P(LevelTest, WithTheToneOnTheTransmitDialogsKeyIt)
 {
 	send("t\n");
-	EXPECT_NEXT("Transmit Test Tone/Keying is now Enabled\n");
+	EXPECT_NEXT(tone_now(true) + "\n");
 	back_to(TONE_MENU);
 	struct {
 		const Dialog *d;
@@ -203,7 +203,7 @@ TEST_P(MenuTest, EndOfInputAtAToneOnTransmitPromptKeysNothing)
 		start();
 		EXPECT_NEXT(sample_menu());
 		send("t\n");
-		EXPECT_NEXT("Transmit Test Tone/Keying is now Enabled\n");
+		EXPECT_NEXT(tone_now(true) + "\n");
 		EXPECT_NEXT(TONE_MENU);
 		send(d->item);
 		EXPECT_NEXT(d->present);

@@ -6,4 +6,4 @@ extern "C" int test_clock_source(clockid_t id, struct timespec *ts);
 
 #define clock_gettime test_clock_source
 #define monotonic_ms clock_under_test_ms
-#include "../bridge/clock.cpp"  // NOLINT(bugprone-suspicious-include): the file under test
+#include "../../bridge/clock.cpp"  // NOLINT(bugprone-suspicious-include): the file under test

@@ -4,7 +4,7 @@
 #ifndef TARV_TESTS_WORLD_H
 #define TARV_TESTS_WORLD_H
 
-#include "asterisk/asterisk_server.h"
+#include "../asterisk/asterisk_server.h"
 #include "pty_session.h"
 #include "texts.h"
 
@@ -90,13 +90,10 @@ PipedRun world_run_piped(World &w, StdinKind kind, const std::string &input,
 std::string world_stderr(const World &w);
 std::string read_file(const std::string &path);
 
-// The screen that every pass of the main loop shows.
+// The screen that every pass of the main loop shows: the driver's line on
+// the active device, then the menu (texts.h) and its prompt.
 std::string menu_screen(const std::string &active, bool rx, bool ctcss,
     bool tone);
-
-// What the menu writes for an unusable configuration reply.
-std::string config_parse_error(const std::string &excerpt,
-    const std::string &hint = "");
 
 // The console's complaints, as the world's server words them.
 std::string unable_to_connect(const World &w);

@@ -1,8 +1,8 @@
 // The harness itself: the launch states a test gives a program, piped runs
 // without a terminal, and what a child inherited as /proc tells it.
-#include "proc_watch.h"
-#include "timing.h"
-#include "world.h"
+#include "../support/proc_watch.h"
+#include "../support/timing.h"
+#include "../support/world.h"
 
 #include <limits.h>
 #include <signal.h>

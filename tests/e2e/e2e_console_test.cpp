@@ -1,7 +1,7 @@
 // The console's side of a command, against every server: how a text becomes
 // the words a handler gets, the longest text it takes, and device names of
 // any bytes; the same table holds the simulator to the real console.
-#include "world.h"
+#include "../support/world.h"
 
 #include <string>
 #include <vector>
@@ -38,7 +38,7 @@ TEST_P(ConsoleTest, ATextIsSplitIntoWordsAsTheConsoleParsesIt)
 	many_words.push_back("w");
 	const Case cases[] = {
 		{ "tarv active \"a b\"", { "tarv", "active", "a b" }, changed + "a b]\n" },
-		{ "  tarv   active  ", { "tarv", "active" }, "Active Tarv device is [a b]\n" },
+		{ "  tarv   active  ", { "tarv", "active" }, active_line("a b") + "\n" },
 		{ "tarv\tactive\t\"\"", { "tarv", "active", "" }, changed + "]\n" },
 		{ "tarv active \"  lead\"", { "tarv", "active", "  lead" }, changed + "  lead]\n" },
 		{ "tarv active x\\\"y\\\\z", { "tarv", "active", "x\"y\\z" }, changed + "x\"y\\z]\n" },
@@ -48,12 +48,12 @@ TEST_P(ConsoleTest, ATextIsSplitIntoWordsAsTheConsoleParsesIt)
 		    missing + "abc de] not found\n" },
 		{ "tarv active \"open", { "tarv", "active", "open" }, missing + "open] not found\n" },
 		{ "tarv active end\\", { "tarv", "active", "end" }, missing + "end] not found\n" },
-		{ "tarv active \\", { "tarv", "active" }, "Active Tarv device is [tab\there]\n" },
+		{ "tarv active \\", { "tarv", "active" }, active_line("tab\there") + "\n" },
 		{ "TARV Active radio1", { "TARV", "Active", "radio1" }, changed + "radio1]\n" },
 		{ "\n\t tarv active a\nb", { "tarv", "active", "a\nb" }, missing + "a\nb] not found\n" },
 		{ "tarv active \"\\\"", { "tarv", "active", "\"" }, missing + "\"] not found\n" },
 		{ "tarv active \"\"\"\"", { "tarv", "active", "" }, changed + "]\n" },
-		{ "tarv \"active\"", { "tarv", "active" }, "Active Tarv device is []\n" },
+		{ "tarv \"active\"", { "tarv", "active" }, active_line("") + "\n" },
 		{ "tarv active a b", { "tarv", "active", "a", "b" }, ACTIVE_USAGE },
 		{ "tarv tune menu-support", { "tarv", "tune", "menu-support" },
 		    "Usage: tarv tune menu-support <request>\n" },

@@ -2,16 +2,13 @@
 // the Nth start (see launch_fault.cpp): what each caller does then. Every
 // pass starts the configuration query (1st) and the active device's relay
 // (2nd) before the chosen item's commands.
-#include "texts.h"
-#include "world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <string>
 #include <vector>
 
 using Commands = std::vector<std::string>;
-
-static const std::string NO_RESPONSE =
-    "Error getting response from Asterisk: Too many open files\n";
 
 struct LaunchCase {
 	int fail;		// the start that fails
@@ -102,8 +99,8 @@ TEST(LaunchFault, TheDeviceSelection)
 	run_case({ 3, "1\n", "\n" + sample_menu(), 0, NO_PIPE + NO_RESPONSE,
 	    { CONFIG, ACTIVE, CONFIG, ACTIVE } });
 	SCOPED_TRACE("its device list: the end, with 255");
-	run_case({ 4, "1\n", "\nActive Tarv device is [radio1]\n", 255,
-	    NO_PIPE + "Error getting data from Asterisk: Too many open files\n",
+	run_case({ 4, "1\n", "\n" + active_line("radio1") + "\n", 255,
+	    NO_PIPE + NO_DATA,
 	    { CONFIG, ACTIVE, ACTIVE } });
 }
 

@@ -9,10 +9,10 @@
 #include "bridge/console_warning.h"
 #include "bridge/cut_console.h"
 #include "bridge/operator_input.h"
-#include "proc_watch.h"
-#include "texts.h"
-#include "timing.h"
-#include "world.h"
+#include "../support/proc_watch.h"
+#include "../support/texts.h"
+#include "../support/timing.h"
+#include "../support/world.h"
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 // The installed program itself, with the simulator placed at its fixed
 // server path in a private mount namespace.
-#include "proc_watch.h"
-#include "texts.h"
-#include "world.h"
+#include "../support/proc_watch.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <stdlib.h>
 #include <unistd.h>

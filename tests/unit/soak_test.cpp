@@ -2,7 +2,7 @@
 // no zombie children and exactly the descriptors there were before.
 #include "bridge/cli_launch.h"
 #include "bridge/cli_reply.h"
-#include "proc_watch.h"
+#include "../support/proc_watch.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

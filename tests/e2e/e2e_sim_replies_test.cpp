@@ -1,7 +1,7 @@
 // The simulator's misbehaviour through a terminal: replies no driver gives
 // on its own, silent and endless commands, odd device lists.
-#include "texts.h"
-#include "world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <algorithm>
 #include <stdio.h>
@@ -44,7 +44,7 @@ TEST_F(SimTest, OutputWithoutALineFeedIsCopiedUnchanged)
 {
 	world.faults = ACTIVE + "=nolf";
 	start();
-	EXPECT_NEXT("\noutput without a line feed1) Select Tarv device\n");
+	EXPECT_NEXT("\noutput without a line feed" + menu_lines(true, true, false));
 	leave();
 }
 
@@ -158,10 +158,9 @@ TEST_F(SimTest, ANulFirstListIsAParseErrorAndTheMenuComesBack)
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("1\n");
-	EXPECT_NEXT("\nActive Tarv device is [radio1]\n");
+	EXPECT_NEXT("\n" + active_line("radio1") + "\n");
 	EXPECT_NEXT(sample_menu());
-	EXPECT_EQ(world_stderr(world), "Error parsing Tarv device information\n"
-	    "Asterisk replied: \"\\x00radio1,radio2\"\n");
+	EXPECT_EQ(world_stderr(world), device_parse_error("\\x00radio1,radio2"));
 	leave();
 }
 
@@ -279,12 +278,11 @@ TEST_F(SimTest, ADeviceListThatIsAConsoleComplaintIsNoListing)
 		    w.dir + "/stderr"));
 		ASSERT_TRUE(pty_next_is(p, sample_menu()));
 		pty_send(p, "1\n");
-		EXPECT_TRUE(pty_next_is(p, "\nActive Tarv device is [radio1]\n" +
+		EXPECT_TRUE(pty_next_is(p, "\n" + active_line("radio1") + "\n" +
 		    sample_menu())) << pty_rest(p);
 		pty_send(p, "0\n");
 		EXPECT_EQ(pty_wait_exit(p), 0);
-		EXPECT_EQ(world_stderr(w), "Error parsing Tarv device information\n"
-		    "Asterisk replied: \"" + c.reply + "\"\n" + c.hint);
+		EXPECT_EQ(world_stderr(w), device_parse_error(c.reply, c.hint));
 		pty_close(p);
 		world_remove(w);
 	}
@@ -303,7 +301,7 @@ TEST_F(SimTest, AnEmptyListLineEndsWith255AndSaysSo)
 		ASSERT_TRUE(pty_next_is(p, sample_menu()));
 		pty_send(p, "1\n");
 		EXPECT_EQ(pty_wait_exit(p), 255);
-		EXPECT_EQ(pty_rest(p), "\nActive Tarv device is [radio1]\n");
+		EXPECT_EQ(pty_rest(p), "\n" + active_line("radio1") + "\n");
 		EXPECT_EQ(world_stderr(w), no_reply(LIST));
 		pty_close(p);
 		world_remove(w);
@@ -321,7 +319,6 @@ TEST_F(SimTest, AQueryReadsPastTheConsolesStartUpWarnings)
 	    "'/etc/asterisk/asterisk.conf', using built-in defaults";
 	const std::string other = "Unable to open specified master config file "
 	    "'/usr/local/etc/asterisk/asterisk.conf', using built-in defaults";
-	const std::string warned = "Asterisk warned: \"";
 
 	world.faults = CONFIG + "=raw:" + folder + "\r\n" + config + "\n1,1,0\n;" +
 	    LIST + "=raw:" + other + "\nradio2,radio1,Radio3\n";
@@ -337,8 +334,8 @@ TEST_F(SimTest, AQueryReadsPastTheConsolesStartUpWarnings)
 	EXPECT_NEXT(sample_menu());
 	leave();
 	EXPECT_EQ(world_stderr(world),
-	    warned + folder + "\\r\"\n" + warned + config + "\"\n" +
-	    warned + other + "\"\n" + warned + config + "\"\n");
+	    asterisk_warned(folder + "\\r") + asterisk_warned(config) +
+	    asterisk_warned(other) + asterisk_warned(config));
 }
 
 // A start-up warning longer than a reply line is passed over whole, however
@@ -357,7 +354,7 @@ TEST_F(SimTest, AWarningLongerThanAReplyLineIsPassedOverWhole)
 		EXPECT_NEXT(sample_menu());
 		leave();
 		EXPECT_EQ(world_stderr(world),
-		    "Asterisk warned: \"" + warning.substr(0, 160) + "...\"\n");
+		    asterisk_warned(warning.substr(0, 160) + "..."));
 		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }

@@ -2,10 +2,10 @@
 // non-blocking terminal stopped by ^S waits, for messages too, a standard
 // output that fails ends the run before anything more is sent, a failed
 // read is told, and a prompt on a non-blocking terminal sleeps.
-#include "proc_watch.h"
-#include "texts.h"
-#include "timing.h"
-#include "world.h"
+#include "../support/proc_watch.h"
+#include "../support/texts.h"
+#include "../support/timing.h"
+#include "../support/world.h"
 
 #include <fcntl.h>
 #include <time.h>

@@ -1,7 +1,7 @@
 // The main menu through a terminal, against each server: screens, commands,
 // statuses, and a server that is down, gone or without the driver.
-#include "texts.h"
-#include "world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <algorithm>
 #include <string>
@@ -12,21 +12,7 @@ using Commands = std::vector<std::string>;
 TEST_P(MenuTest, FirstScreenIsExactAndZeroLeaves)
 {
 	start();
-	EXPECT_NEXT("\n"
-	    "Active Tarv device is [radio1]\n"
-	    "1) Select Tarv device\n"
-	    "2) Auto-Detect Rx Noise Level Value (with no carrier)\n"
-	    "3) Set Rx Voice Level (using display)\n"
-	    "4) Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)\n"
-	    "5) Set Rx Squelch Level\n"
-	    "6) Set Transmit Voice Level\n"
-	    "8) Set Transmit CTCSS Level\n"
-	    "9) Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)\n"
-	    "P) Print Current Parameter Values\n"
-	    "T) Toggle Transmit Test Tone/Keying (currently Disabled)\n"
-	    "W) Write (Save) Current Parameter Values\n"
-	    "0) Exit Menu\n"
-	    "\n" + MENU_PROMPT);
+	EXPECT_NEXT(menu_screen("radio1", true, true, false));
 	leave();
 	EXPECT_EQ(pty_rest(pty), "");
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE }));
@@ -59,13 +45,13 @@ TEST_P(MenuTest, ToggleFlipsItemsSixEightAndTAndSurvivesOtherChoices)
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("t\n");
-	EXPECT_NEXT("Transmit Test Tone/Keying is now Enabled\n");
+	EXPECT_NEXT(tone_now(true) + "\n");
 	EXPECT_NEXT(menu_screen("radio1", true, true, true));
 	send("x\n");
 	EXPECT_NEXT(INVALID_CHOICE + "\n");
 	EXPECT_NEXT(menu_screen("radio1", true, true, true));
 	send("T\n");
-	EXPECT_NEXT("Transmit Test Tone/Keying is now Disabled\n");
+	EXPECT_NEXT(tone_now(false) + "\n");
 	EXPECT_NEXT(sample_menu());
 	leave();
 	// The tone state is the menu's own: no command carries it.

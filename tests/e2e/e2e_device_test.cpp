@@ -1,7 +1,7 @@
 // Device selection through a terminal, against each server: listing,
 // choosing and entry errors.
-#include "texts.h"
-#include "world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <stdio.h>
 

@@ -1,8 +1,8 @@
 // The demo script, build/tarv-demo, as a user runs it: a state file named
 // relative to the folder it was started from, by root and by another user,
 // and two demos at once, each on a state of its own.
-#include "texts.h"
-#include "world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <dirent.h>
 #include <signal.h>

@@ -2,8 +2,8 @@
 // or /dev/null, each line used once in order; lines too long, lines holding
 // NUL and lines that input ended before their line feed, none of which may
 // send anything; and the note of parameters left unsaved.
-#include "texts.h"
-#include "world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <string>
 #include <vector>
@@ -14,8 +14,7 @@ using Commands = std::vector<std::string>;
 // active device.
 static std::string cut_selection()
 {
-	return "\n" + selection_screen("radio1", { "Radio3", "radio1", "radio2" }).substr(
-	    std::string("\nActive Tarv device is [radio1]\n").size());
+	return "\n" + selection_lines({ "Radio3", "radio1", "radio2" });
 }
 
 // The bytes of a literal that holds NUL, without the terminating one.
@@ -63,7 +62,7 @@ TEST_P(MenuTest, EveryLineOfAPipeOrFileIsUsedOnceInOrder)
 TEST_P(MenuTest, NoPartOfABadLineIsSentOrTakenForTheNext)
 {
 	const std::string squelch_error = SQUELCH_BAD_ENTRY + "\n";
-	const std::string tone_on = "Transmit Test Tone/Keying is now Enabled\n";
+	const std::string tone_on = tone_now(true) + "\n";
 	struct Case {
 		const char *what;
 		std::string input, out;
@@ -165,7 +164,7 @@ TEST_P(MenuTest, LeavingWithChangesNotSavedSaysSo)
 		    { CONFIG, ACTIVE, ACTIVE, LIST, active_command("radio1"), CONFIG,
 		      ACTIVE }, "" },
 		{ "the tone keyed alone", "\nt\n\n6\n\n\n\n\n0\n",
-		    cut_pass() + "Transmit Test Tone/Keying is now Enabled\n" +
+		    cut_pass() + tone_now(true) + "\n" +
 		    cut_pass(true) + TX_VOICE_PROMPT + TX_VOICE_NOT_CHANGED + "\n" +
 		    cut_pass(true),
 		    { CONFIG, ACTIVE, CONFIG, ACTIVE, TX_VOICE,

@@ -1,8 +1,8 @@
 // Showings cut short while the console starts or while it shows, and
 // replies that begin like the console's start-up warnings, against every
 // server.
-#include "texts.h"
-#include "world.h"
+#include "../support/texts.h"
+#include "../support/world.h"
 
 #include <algorithm>
 #include <iterator>
@@ -96,7 +96,7 @@ TEST_P(CutTest, ACommandCutBeforeItsConsoleWarnedStillReachesTheServer)
 	}
 	leave();
 	EXPECT_EQ(world_commands(world), expected);
-	EXPECT_EQ(world_stderr(world), "Asterisk warned: \"" + NO_CONFIG + "\"\n");
+	EXPECT_EQ(world_stderr(world), asterisk_warned(NO_CONFIG));
 }
 
 // ^D during a showing ends that showing, as Enter does: a terminal's end of
@@ -173,7 +173,7 @@ TEST_P(CutTest, ADeviceNamedLikeAConsoleWarningIsListedAndSelected)
 		}
 		leave();
 		EXPECT_EQ(world_stderr(world), warning ?
-		    "Asterisk warned: \"" + NO_CONFIG + "\"\n" : "");
+		    asterisk_warned(NO_CONFIG) : "");
 		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }

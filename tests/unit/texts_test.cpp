@@ -1,6 +1,6 @@
 // The tests' texts against the program's own tables: a text changed on one
 // side alone fails here by name, before any screen is compared.
-#include "texts.h"
+#include "../support/texts.h"
 
 #include "bridge/cli_commands.h"
 #include "bridge/console_warning.h"

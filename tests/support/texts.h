@@ -1,12 +1,15 @@
 // The program's texts as the tests expect them, each typed out once: the
-// command texts the server receives, the prompts, and the messages. They
-// are the tests' own statement of what the screen must show; texts_test.cpp
-// holds them against the program's tables, where it has one. A line of the
-// screen is given without its line end; a message on standard error whole.
+// command texts the server receives, the menu and the selection screen, the
+// prompts, and the messages; beside them the few texts of the driver and
+// the console that the tests expect. They are the tests' own statement of
+// what the screen must show; texts_test.cpp holds them against the
+// program's tables, where it has one. A line of the screen is given without
+// its line end, a screen or a message on standard error whole.
 #ifndef TARV_TESTS_TEXTS_H
 #define TARV_TESTS_TEXTS_H
 
 #include <string>
+#include <vector>
 
 // The command texts; a level is appended to those of the level dialogs.
 inline const std::string CONFIG = "tarv tune menu-support 0";
@@ -77,6 +80,95 @@ inline const std::string TX_CTCSS_NOT_CHANGED =
 inline const std::string TX_CTCSS_BAD_ENTRY =
     "Entry Error, Tx CTCSS Modulation Level setting not changed";
 
+// The main menu, line by line: each item, its text with the test tone off
+// and on (empty: the same), when it applies, the prompt of its dialog
+// (nullptr: it has none), and whether that dialog asks again after each
+// entry until an empty one. menu_lines() shows it, and the session under
+// memcheck chooses every item of it; a choice added to the menu is one more
+// row here.
+enum MenuApplies { APPLIES_ALWAYS, APPLIES_RX_TUNING, APPLIES_TX_CTCSS };
+struct MenuItem {
+	char item;
+	std::string text, tone_text;
+	MenuApplies applies;
+	const std::string *dialog;
+	bool asks_again;
+};
+
+// The test tone's state as the menu names it.
+inline std::string tone_state(bool on)
+{
+	return on ? "Enabled" : "Disabled";
+}
+
+inline std::string toggle_text(bool on)
+{
+	return "Toggle Transmit Test Tone/Keying (currently " + tone_state(on) + ")";
+}
+
+inline const MenuItem MENU_ITEMS[] = {
+	{ '1', "Select Tarv device", "", APPLIES_ALWAYS, &DEVICE_PROMPT, false },
+	{ '2', "Auto-Detect Rx Noise Level Value (with no carrier)", "",
+	    APPLIES_RX_TUNING, nullptr, false },
+	{ '3', "Set Rx Voice Level (using display)", "", APPLIES_ALWAYS,
+	    &RX_VOICE_PROMPT, true },
+	{ '4', "Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)", "",
+	    APPLIES_RX_TUNING, nullptr, false },
+	{ '5', "Set Rx Squelch Level", "", APPLIES_RX_TUNING, &SQUELCH_PROMPT, false },
+	{ '6', "Set Transmit Voice Level",
+	    "Set Transmit Voice Level and send test tone (no CTCSS)",
+	    APPLIES_ALWAYS, &TX_VOICE_PROMPT, false },
+	{ '8', "Set Transmit CTCSS Level",
+	    "Set Transmit CTCSS Level and send CTCSS tone", APPLIES_TX_CTCSS,
+	    &TX_CTCSS_PROMPT, false },
+	{ '9', "Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)",
+	    "", APPLIES_RX_TUNING, nullptr, false },
+	{ 'P', "Print Current Parameter Values", "", APPLIES_ALWAYS, nullptr, false },
+	{ 'T', toggle_text(false), toggle_text(true), APPLIES_ALWAYS, nullptr, false },
+	{ 'W', "Write (Save) Current Parameter Values", "", APPLIES_ALWAYS, nullptr, false },
+	{ '0', "Exit Menu", "", APPLIES_ALWAYS, nullptr, false },
+};
+
+// What an item that does not apply to the active device shows instead.
+inline const std::string NOT_APPLICABLE =
+    "Does not apply to this Tarv device configuration";
+
+// The menu's lines, line ends included, for a device to which the receive
+// tuning items (rx) and the transmit CTCSS item (ctcss) apply or not.
+inline std::string menu_lines(bool rx, bool ctcss, bool tone)
+{
+	std::string s;
+
+	for (const MenuItem &m : MENU_ITEMS) {
+		bool applies = m.applies == APPLIES_ALWAYS ||
+		    (m.applies == APPLIES_RX_TUNING && rx) ||
+		    (m.applies == APPLIES_TX_CTCSS && ctcss);
+		const std::string &text = tone && !m.tone_text.empty() ?
+		    m.tone_text : m.text;
+
+		s += std::string(1, m.item) + ") " + (applies ? text : NOT_APPLICABLE) +
+		    "\n";
+	}
+	return s;
+}
+
+// What T says as it turns the test tone on or off.
+inline std::string tone_now(bool on)
+{
+	return "Transmit Test Tone/Keying is now " + tone_state(on);
+}
+
+// The device selection's screen below the driver's line on the active
+// device: the names as listed, escaped where they must be, then its prompt.
+inline std::string selection_lines(const std::vector<std::string> &names)
+{
+	std::string s = "Please select from the following Tarv devices:\n";
+
+	for (size_t i = 0; i < names.size(); i++)
+		s += std::to_string(i + 1) + ") Device [" + names[i] + "]\n";
+	return s + "0) Exit Selection\n" + DEVICE_PROMPT;
+}
+
 // The main loop's answer to a choice it does not know, and the device
 // selection's when nothing, or nothing usable, was chosen.
 inline const std::string INVALID_CHOICE = "Invalid Entry, try again";
@@ -91,6 +183,40 @@ inline const std::string LIST_CUT = "Warning: the Tarv device list was cut at "
 // What the launcher says when the menu is out of descriptors for a pipe.
 inline const std::string NO_PIPE =
     "Error: cannot open pipe: Too many open files\n";
+
+// What a query and a relay say when they cannot start their command, the
+// menu being out of descriptors.
+inline const std::string NO_DATA =
+    "Error getting data from Asterisk: Too many open files\n";
+inline const std::string NO_RESPONSE =
+    "Error getting response from Asterisk: Too many open files\n";
+
+// The console's start-up warning that a query passed over, quoted as the
+// menu tells it on standard error (escaped, and cut where it must be).
+inline std::string asterisk_warned(const std::string &shown)
+{
+	return "Asterisk warned: \"" + shown + "\"\n";
+}
+
+// The menu's complaint of a reply it cannot use, the reply quoted as shown,
+// then the hint for a console's own complaint, if any: of the active
+// device's configuration, and of the device list.
+inline std::string asterisk_replied(const std::string &shown)
+{
+	return "Asterisk replied: \"" + shown + "\"\n";
+}
+
+inline std::string config_parse_error(const std::string &shown,
+    const std::string &hint = "")
+{
+	return "Error parsing device parameters\n" + asterisk_replied(shown) + hint;
+}
+
+inline std::string device_parse_error(const std::string &shown,
+    const std::string &hint = "")
+{
+	return "Error parsing Tarv device information\n" + asterisk_replied(shown) + hint;
+}
 
 // The hints the menu gives on standard error after the console's own
 // complaints.
@@ -108,6 +234,12 @@ inline const std::string NOTE_UNSAVED =
 inline const std::string NOTE_UNSAVED_BEFORE_CHANGE = "Note: the parameters "
     "changed in this run before a device change may not be saved (W saves only "
     "the active device)\n";
+
+// The driver's answer to ACTIVE, which every pass of the menu shows first.
+inline std::string active_line(const std::string &name)
+{
+	return "Active Tarv device is [" + name + "]";
+}
 
 // The remote console's own start-up warning for an operator who cannot read
 // the built server's asterisk.conf; the menu passes over it.

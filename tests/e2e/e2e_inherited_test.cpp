@@ -1,10 +1,10 @@
 // What the menu inherits, against every server: standard descriptors
 // closed, SIGPIPE and SIGXFSZ ignored, signals blocked, stray descriptors. The server's
 // console must start clean whatever the menu got, and answers still arrive.
-#include "proc_watch.h"
-#include "texts.h"
-#include "timing.h"
-#include "world.h"
+#include "../support/proc_watch.h"
+#include "../support/texts.h"
+#include "../support/timing.h"
+#include "../support/world.h"
 
 #include <signal.h>
 #include <time.h>

@@ -1,10 +1,10 @@
 // Faults through a terminal: children ending during reads, children that
 // outlive their pipe, end of input at every prompt, odd bytes and big output,
 // output that never pauses, descriptors across passes, a failed start.
-#include "proc_watch.h"
-#include "texts.h"
-#include "timing.h"
-#include "world.h"
+#include "../support/proc_watch.h"
+#include "../support/texts.h"
+#include "../support/timing.h"
+#include "../support/world.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -152,8 +152,7 @@ TEST_F(SimTest, BothMessagesOfAFailedStartNameTheSameCause)
 	start({ "/usr/bin/prlimit", "--nofile=4", TARV_MENU_SIM_BIN });
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty.screen, "");
-	EXPECT_EQ(world_stderr(world), NO_PIPE +
-	    "Error getting data from Asterisk: Too many open files\n");
+	EXPECT_EQ(world_stderr(world), NO_PIPE + NO_DATA);
 	EXPECT_EQ(world_commands(world), std::vector<std::string>{});
 }
 

@@ -469,40 +469,13 @@ std::string world_stderr(const World &w)
 std::string menu_screen(const std::string &active, bool rx, bool ctcss,
     bool tone)
 {
-	const std::string na = "Does not apply to this Tarv device configuration\n";
-	std::string s = "\nActive Tarv device is [" + active + "]\n";
-
-	s += "1) Select Tarv device\n";
-	s += "2) " + (rx ? "Auto-Detect Rx Noise Level Value (with no carrier)\n" : na);
-	s += "3) Set Rx Voice Level (using display)\n";
-	s += "4) " + (rx ? "Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)\n" : na);
-	s += "5) " + (rx ? "Set Rx Squelch Level\n" : na);
-	s += tone ? "6) Set Transmit Voice Level and send test tone (no CTCSS)\n"
-	    : "6) Set Transmit Voice Level\n";
-	s += "8) " + (!ctcss ? na : tone ?
-	    "Set Transmit CTCSS Level and send CTCSS tone\n" :
-	    std::string("Set Transmit CTCSS Level\n"));
-	s += "9) " + (rx ? "Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)\n" : na);
-	s += "P) Print Current Parameter Values\n";
-	s += std::string("T) Toggle Transmit Test Tone/Keying (currently ") +
-	    (tone ? "Enabled" : "Disabled") + ")\n";
-	s += "W) Write (Save) Current Parameter Values\n";
-	s += "0) Exit Menu\n";
-	s += "\n" + MENU_PROMPT;
-	return s;
+	return "\n" + active_line(active) + "\n" + menu_lines(rx, ctcss, tone) +
+	    "\n" + MENU_PROMPT;
 }
 
 std::string cut_pass(bool tone)
 {
-	const std::string menu = menu_screen("radio1", true, true, tone);
-
-	return "\n" + menu.substr(std::string("\nActive Tarv device is [radio1]\n").size());
-}
-
-std::string config_parse_error(const std::string &excerpt, const std::string &hint)
-{
-	return "Error parsing device parameters\nAsterisk replied: \"" + excerpt +
-	    "\"\n" + hint;
+	return "\n" + menu_lines(true, true, tone) + "\n" + MENU_PROMPT;
 }
 
 std::string unable_to_connect(const World &w)
@@ -523,11 +496,7 @@ std::string no_such_command(const std::string &command)
 std::string selection_screen(const std::string &active,
     const std::vector<std::string> &names)
 {
-	std::string s = "\nActive Tarv device is [" + active + "]\n"
-	    "Please select from the following Tarv devices:\n";
-	for (size_t i = 0; i < names.size(); i++)
-		s += std::to_string(i + 1) + ") Device [" + names[i] + "]\n";
-	return s + "0) Exit Selection\n" + DEVICE_PROMPT;
+	return "\n" + active_line(active) + "\n" + selection_lines(names);
 }
 
 const std::string &sample_menu()

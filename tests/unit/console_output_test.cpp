@@ -1,8 +1,8 @@
 // The writer of standard output over a writev that takes only part of what
 // it is given: wrapped at link time, below console_write and console_line.
 #include "bridge/console_output.h"
-#include "proc_watch.h"
-#include "world.h"
+#include "../support/proc_watch.h"
+#include "../support/world.h"
 
 #include <gtest/gtest.h>
 

@@ -28,10 +28,10 @@ copy_checkout() {
 	fi
 }
 
-# The package's version, from the first entry of debian/changelog in the
-# checkout $1, without an epoch: as the package files are named.
+# The version in the names of the package files of the checkout $1: its
+# changelog's, without the epoch (tools/changelog-version reads it).
 package_version() {
-	sed -n '1s/^[^ ]* (\([0-9]*:\)\{0,1\}\([^)]*\)).*/\2/p' "$1/debian/changelog"
+	sh "$1/tools/changelog-version" --package "$1/debian/changelog"
 }
 
 # Sets qemu (binfmt_misc's entry) and loader (the foreign dynamic loader)

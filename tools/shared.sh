@@ -70,8 +70,8 @@ cross_missing() {
 # missing, must be root's, not a symbolic link, writable by root alone and
 # in a parent so too; then no other user can plant a link in it for root to
 # follow, and the file, root's and 0600, is one that no other user can open
-# and hold. A wait longer than TARV_LOCK_WAIT seconds (600 when unset, more
-# than a setup's installs take) names the holders and fails.
+# and hold. A wait longer than TARV_LOCK_WAIT seconds (600 when unset) names
+# the holders and fails: a second run is told, not kept waiting in silence.
 root_lock() {
 	local dir=$1 file=$1/$2 wait=${TARV_LOCK_WAIT:-600} p owner mode
 	if ! [[ $wait =~ ^[0-9]+$ ]]; then

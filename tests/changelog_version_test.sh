@@ -18,6 +18,7 @@ changelog() {
 }
 
 # version in the changelog | --upstream | --package
+# shellcheck disable=SC2034 # upstream and package are read by name
 while read -r version upstream package; do
 	changelog "$version"
 	for mode in upstream package; do

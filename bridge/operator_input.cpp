@@ -70,6 +70,11 @@ enum LineStatus read_operator_line(char *buf, int size)
 	return has_nul ? LINE_HAS_NUL : LINE_READ;
 }
 
+int operator_input_failed(void)
+{
+	return input_ended == INPUT_FAILED;
+}
+
 enum LineStatus prompt_line(const char *prompt, char *buf, int size)
 {
 	console_text(prompt);

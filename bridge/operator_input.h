@@ -21,6 +21,10 @@ enum LineStatus read_operator_line(char *buf, int size);
 // whole line as read_operator_line does.
 enum LineStatus prompt_line(const char *prompt, char *buf, int size);
 
+// 1 once a read of standard input has failed: from then on every read is
+// end of input, and the caller must not take it for the operator leaving.
+int operator_input_failed(void);
+
 // read_operator_line for the line that cuts a showing short. An end of
 // input met here ends only that showing and is not remembered: a
 // terminal's lasts one read, and a stream's is met again by the next read.

@@ -55,16 +55,13 @@ TEST(LaunchFault, ItemsTwoFourNinePAndWEndWith255)
 	}
 }
 
-TEST(LaunchFault, TheActiveDeviceDisplayEndsWith0)
+// The display of the active device at the top of the menu cannot start: a
+// failure like any other command's, never taken for the operator leaving,
+// whether or not a level was set before it.
+TEST(LaunchFault, TheActiveDeviceDisplayEndsWith255)
 {
-	run_case({ 2, "", "\n", 0, NO_PIPE + NO_RESPONSE, { CONFIG } });
-}
+	run_case({ 2, "", "\n", 255, NO_PIPE + NO_RESPONSE, { CONFIG } });
 
-// A level set, then the next pass's display of the active device cannot
-// start: the end with 0 is a leaving like any other, and tells of the level
-// not saved.
-TEST(LaunchFault, TheActiveDeviceDisplayAfterAChangeEndsWith0AndTheNote)
-{
 	World w;
 	PtySession p;
 
@@ -79,9 +76,9 @@ TEST(LaunchFault, TheActiveDeviceDisplayAfterAChangeEndsWith0AndTheNote)
 	pty_send(p, "300\n");
 	EXPECT_TRUE(pty_next_is(p, "Rx squelch level of [radio1] set to 300\n\n"))
 	    << pty_rest(p);
-	EXPECT_EQ(pty_wait_exit(p), 0);
+	EXPECT_EQ(pty_wait_exit(p), 255);
 	EXPECT_EQ(pty_rest(p), "");
-	EXPECT_EQ(world_stderr(w), NO_PIPE + NO_RESPONSE + NOTE_UNSAVED);
+	EXPECT_EQ(world_stderr(w), NO_PIPE + NO_RESPONSE);
 	EXPECT_EQ(world_commands(w), (Commands{ CONFIG, ACTIVE, SQUELCH, SQUELCH + "300", CONFIG }));
 	pty_close(p);
 	world_remove(w);

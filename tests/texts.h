@@ -92,6 +92,10 @@ inline const std::string LIST_CUT = "Warning: the Tarv device list was cut at "
 inline const std::string NO_PIPE =
     "Error: cannot open pipe: Too many open files\n";
 
+// What the menu says on standard error when a read of standard input
+// fails, before the system's description of the cause.
+inline const std::string READ_FAILED = "Error: cannot read standard input: ";
+
 // The hints the menu gives on standard error after the console's own
 // complaints.
 inline const std::string HINT_NOT_CONNECTED = "Hint: Asterisk is not running, or "

@@ -87,13 +87,19 @@ void prepare_children(void)
 // image; never returns. What is the same for every child was done once by
 // prepare_children, and SIGPIPE and SIGXFSZ, caught by the menu, are back
 // at their defaults in the new image.
-static void run_child(int write_end, int null_fd, const char *command)
+static void run_child(int read_end, int write_end, int null_fd,
+    const char *command)
 {
+	int err_fd;
+
+	// The reading end goes first: it is the parent's, and its number is
+	// the one free for the copy below at the least descriptor limit.
+	close(read_end);
 	// The copy of standard error, for the one message after a failed exec,
 	// is taken here, not once for the run: held by the menu, it would be a
 	// fourth descriptor at every prompt, where the menu holds only 0, 1 and
 	// 2, and one call in the child costs next to nothing beside the exec.
-	int err_fd = fcntl(fileno(stderr), F_DUPFD_CLOEXEC, 3);
+	err_fd = fcntl(fileno(stderr), F_DUPFD_CLOEXEC, 3);
 
 	if (mask_to_clear) {
 		sigset_t none;
@@ -156,7 +162,7 @@ int start_cli_command(const char *command, pid_t *child)
 		close_keep_errno(null_fd);
 		return -1;
 	case 0:
-		run_child(fds[1], null_fd, command);
+		run_child(fds[0], fds[1], null_fd, command);
 		break;
 	default:
 		break;

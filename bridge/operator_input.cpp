@@ -1,6 +1,8 @@
-// The operator's lines: read byte by byte from the descriptor itself, so the
-// prompts and the relay's Enter share one stream and no line is read twice;
-// a prompt is written whole before its line is read.
+// The operator's lines. A prompt reads through one buffer that takes in
+// what one read of up to BUFSIZ bytes gives, as the C library's stream
+// would; the line that cuts a showing short is read from the descriptor
+// itself, a byte at a time, and never sees what that buffer holds. On a
+// terminal, which gives one line per read, both take the lines in order.
 #include "operator_input.h"
 
 #include "console_output.h"
@@ -8,18 +10,20 @@
 
 #include <errno.h>
 #include <poll.h>
+#include <stdio.h>
 #include <unistd.h>
 
-// One byte of standard input: 1, 0 at its end, -1 on a failure. A
-// descriptor left non-blocking by whoever started us is waited on.
-static int read_input_byte(char *c)
+// Up to size bytes of standard input by one read(): their count, 0 at its
+// end, -1 on a failure. A descriptor left non-blocking by whoever started
+// us is waited on.
+static ssize_t read_input(char *buf, size_t size)
 {
 	for (;;) {
 		struct pollfd p = { STDIN_FILENO, POLLIN, 0 };
-		ssize_t n = read(STDIN_FILENO, c, 1);
+		ssize_t n = read(STDIN_FILENO, buf, size);
 
 		if (n >= 0)
-			return (int)n;
+			return n;
 		if (errno == EINTR)
 			continue;
 		if (errno != EAGAIN && errno != EWOULDBLOCK)
@@ -29,12 +33,40 @@ static int read_input_byte(char *c)
 	}
 }
 
+// What the prompts' last read took in and they have not used yet.
+static char taken[BUFSIZ];
+static int taken_len, taken_used;
+
+// One byte for a prompt, from what was taken in, or else by one more read
+// of up to BUFSIZ: 1, 0 at the end of input, -1 on a failure.
+static int prompt_byte(char *c)
+{
+	if (taken_used == taken_len) {
+		ssize_t n = read_input(taken, sizeof(taken));
+
+		if (n <= 0)
+			return (int)n;
+		taken_len = (int)n;
+		taken_used = 0;
+	}
+	*c = taken[taken_used++];
+	return 1;
+}
+
+// One byte for a showing's cut, from the descriptor: what follows it stays
+// there for the next reader.
+static int cutting_byte(char *c)
+{
+	return (int)read_input(c, 1);
+}
+
 // Set once input has ended: a terminal's end of input is one empty read,
 // and the next prompt must see it still, as a stream's would.
 enum { INPUT_GOES_ON, INPUT_AT_END, INPUT_FAILED };
 static int input_ended = INPUT_GOES_ON;
 
-enum LineStatus read_operator_line(char *buf, int size)
+// One whole line, each byte from next_byte; see read_operator_line.
+static enum LineStatus read_line(char *buf, int size, int (*next_byte)(char *c))
 {
 	int len = 0, too_long = 0, has_nul = 0, got = 0, r;
 	char c;
@@ -45,7 +77,7 @@ enum LineStatus read_operator_line(char *buf, int size)
 
 	// The line is read to its end whatever it holds: no part of it may
 	// reach the next reader.
-	while ((r = read_input_byte(&c)) == 1) {
+	while ((r = next_byte(&c)) == 1) {
 		got = 1;
 		if (c == '\0')
 			has_nul = 1;
@@ -70,6 +102,16 @@ enum LineStatus read_operator_line(char *buf, int size)
 	return has_nul ? LINE_HAS_NUL : LINE_READ;
 }
 
+enum LineStatus read_operator_line(char *buf, int size)
+{
+	return read_line(buf, size, prompt_byte);
+}
+
+int operator_input_failed(void)
+{
+	return input_ended == INPUT_FAILED;
+}
+
 enum LineStatus prompt_line(const char *prompt, char *buf, int size)
 {
 	console_text(prompt);
@@ -79,7 +121,7 @@ enum LineStatus prompt_line(const char *prompt, char *buf, int size)
 enum LineStatus read_cutting_line(char *buf, int size)
 {
 	int ended_before = input_ended;
-	enum LineStatus status = read_operator_line(buf, size);
+	enum LineStatus status = read_line(buf, size, cutting_byte);
 
 	if (ended_before == INPUT_GOES_ON && input_ended == INPUT_AT_END)
 		input_ended = INPUT_GOES_ON;

@@ -29,9 +29,8 @@ static const char does_not_apply[] = "Does not apply to this Tarv device configu
 	exit(status);
 }
 
-// Every end with status 0: the operator left, input ended, or the driver's
-// display of the active device could not be run. Parameters changed and
-// not saved are lost at the server's next restart: say so first.
+// Every end with status 0: the operator left, or input ended. Parameters
+// changed and not saved are lost at the server's next restart: say so first.
 [[noreturn]] static void leave_menu(void)
 {
 	note_unsaved_parameters();
@@ -202,10 +201,14 @@ void run_main_menu(void)
 			end_run(EXIT_DRIVER_FAILED);
 		console_line("");
 		if (relay_cli_command(cli_command_text(CLI_ACTIVE_DEVICE)) != 0)
-			leave_menu();
+			end_run(EXIT_DRIVER_FAILED);
 		show_menu(&config, tone);
 		enum LineStatus read = prompt_line("\nPlease enter your selection now: ",
 		    line, sizeof(line));
+		// A read that failed, here or at any prompt or showing before,
+		// is no leaving: it was told, and a script must see it.
+		if (read == LINE_NO_INPUT && operator_input_failed())
+			end_run(EXIT_INPUT_FAILED);
 		if (read == LINE_NO_INPUT)
 			leave_menu();
 		// A line too long, holding a NUL or never ended is one invalid

@@ -1,5 +1,6 @@
 // Commands that cannot start, through the menu built with a seam that fails
-// the Nth start (see launch_fault.cpp): what each caller does then. Every
+// the Nth start, or every exec (see launch_fault.cpp): what each caller does
+// then. Every
 // pass starts the configuration query (1st) and the active device's relay
 // (2nd) before the chosen item's commands.
 #include "../support/texts.h"
@@ -52,16 +53,13 @@ TEST(LaunchFault, ItemsTwoFourNinePAndWEndWith255)
 	}
 }
 
-TEST(LaunchFault, TheActiveDeviceDisplayEndsWith0)
+// The display of the active device at the top of the menu cannot start: a
+// failure like any other command's, never taken for the operator leaving,
+// whether or not a level was set before it.
+TEST(LaunchFault, TheActiveDeviceDisplayEndsWith255)
 {
-	run_case({ 2, "", "\n", 0, NO_PIPE + NO_RESPONSE, { CONFIG } });
-}
+	run_case({ 2, "", "\n", 255, NO_PIPE + NO_RESPONSE, { CONFIG } });
 
-// A level set, then the next pass's display of the active device cannot
-// start: the end with 0 is a leaving like any other, and tells of the level
-// not saved.
-TEST(LaunchFault, TheActiveDeviceDisplayAfterAChangeEndsWith0AndTheNote)
-{
 	World w;
 	PtySession p;
 
@@ -76,9 +74,9 @@ TEST(LaunchFault, TheActiveDeviceDisplayAfterAChangeEndsWith0AndTheNote)
 	pty_send(p, "300\n");
 	EXPECT_TRUE(pty_next_is(p, "Rx squelch level of [radio1] set to 300\n\n"))
 	    << pty_rest(p);
-	EXPECT_EQ(pty_wait_exit(p), 0);
+	EXPECT_EQ(pty_wait_exit(p), 255);
 	EXPECT_EQ(pty_rest(p), "");
-	EXPECT_EQ(world_stderr(w), NO_PIPE + NO_RESPONSE + NOTE_UNSAVED);
+	EXPECT_EQ(world_stderr(w), NO_PIPE + NO_RESPONSE);
 	EXPECT_EQ(world_commands(w), (Commands{ CONFIG, ACTIVE, SQUELCH, SQUELCH + "300", CONFIG }));
 	pty_close(p);
 	world_remove(w);
@@ -139,6 +137,44 @@ TEST(LaunchFault, ALaterCommandOfTheReceiveVoiceLoop)
 		EXPECT_EQ(pty_wait_exit(p), 0);
 		EXPECT_EQ(world_stderr(w), NO_PIPE + NO_RESPONSE + k.note);
 		EXPECT_EQ(world_commands(w), k.commands);
+		pty_close(p);
+		world_remove(w);
+	}
+}
+
+// A server that cannot be run is named on standard error at any descriptor
+// limit the menu starts at, down to the least, where the child has one
+// number free for its copy of standard error only once it let go of the
+// pipe's reading end. One less, and the menu cannot start a command.
+TEST(LaunchFault, AnExecThatFailedIsToldAtTheLeastDescriptorLimit)
+{
+	const std::string cannot_run = "Error: cannot run " TARV_SIM_BIN
+	    ": No such file or directory\n";
+	const struct {
+		const char *limit;	// for prlimit; "" for the limit as it is
+		std::string err;
+	} cases[] = {
+		{ "", cannot_run + no_reply(CONFIG) },
+		{ "--nofile=6", cannot_run + no_reply(CONFIG) },
+		{ "--nofile=5", NO_DEVNULL + "Error getting data from Asterisk: "
+		    "Too many open files\n" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.limit);
+		World w;
+		PtySession p;
+		std::vector<std::string> argv = { "/usr/bin/prlimit", c.limit,
+		    TARV_MENU_FAULTY_BIN };
+
+		if (*c.limit == '\0')
+			argv = { TARV_MENU_FAULTY_BIN };
+		ASSERT_TRUE(world_init(w));
+		w.extra_env.push_back("TARV_FAIL_EXEC=1");
+		ASSERT_TRUE(pty_start(p, argv, world_env(w), w.dir + "/stderr"));
+		EXPECT_EQ(pty_wait_exit(p), 255);
+		EXPECT_EQ(p.screen, "");
+		EXPECT_EQ(world_stderr(w), c.err);
+		EXPECT_EQ(world_commands(w), Commands{});
 		pty_close(p);
 		world_remove(w);
 	}

@@ -198,26 +198,36 @@ TEST_F(SimTest, AScreenThatFailsEndsTheRunBeforeAnythingMoreIsSent)
 }
 
 // Reads that fail rather than end: standard input open for writing only,
-// as nohup leaves it, and a background job that ignores SIGTTIN. Each is
-// told, and ends the program as end of input there does: with 0.
-TEST_P(MenuTest, AFailedReadIsToldAndEndsAsEndOfInput)
+// as nohup leaves it, a folder, and a background job that ignores SIGTTIN.
+// Each is told once, and ends the program with 255: a failure, never the
+// operator leaving, even with nothing changed.
+TEST_P(MenuTest, AFailedReadIsToldAndEndsWith255)
 {
-	PipedRun r = world_run_piped(world, STDIN_WRITE_ONLY, "");
+	const struct {
+		StdinKind kind;
+		std::string cause;
+	} cases[] = {
+		{ STDIN_WRITE_ONLY, "Bad file descriptor" },
+		{ STDIN_DIRECTORY, "Is a directory" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.cause);
+		PipedRun r = world_run_piped(world, c.kind, "");
 
-	EXPECT_EQ(r.status, 0);
-	EXPECT_EQ(r.out, cut_pass());
-	EXPECT_EQ(r.err, "Error: cannot read standard input: Bad file descriptor\n");
-	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE }));
-	ASSERT_NO_FATAL_FAILURE(renew());
+		EXPECT_EQ(r.status, 255);
+		EXPECT_EQ(r.out, cut_pass());
+		EXPECT_EQ(r.err, READ_FAILED + c.cause + "\n");
+		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE }));
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
 
 	// Job control puts the menu in a process group of its own, not the
 	// terminal's: its reads fail with EIO, its writes still show.
 	ASSERT_NO_FATAL_FAILURE(start({ "/bin/bash", "-c",
 	    "set -m; trap '' TTIN; \"$0\" & set +m; wait $!", world_menu_bin(world) }));
 	EXPECT_NEXT(sample_menu());
-	EXPECT_EQ(exit_status(), 0);
+	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty_rest(pty), "");
-	EXPECT_EQ(world_stderr(world), "Error: cannot read standard input: "
-	    "Input/output error\n");
+	EXPECT_EQ(world_stderr(world), READ_FAILED + "Input/output error\n");
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE }));
 }

@@ -51,7 +51,8 @@ TEST_F(SimTest, TheReleaseBinaryRunsTheServerAtItsFixedPath)
 }
 
 // A server that cannot be run: the child says why on the program's own
-// standard error, and the query that got no reply says so too.
+// standard error, and the query that got no reply says so too; at the least
+// descriptor limit the menu starts at as well.
 TEST_F(SimTest, AServerThatCannotBeRunEndsWith255AndSaysWhy)
 {
 	std::string why = namespace_refused();
@@ -61,14 +62,20 @@ TEST_F(SimTest, AServerThatCannotBeRunEndsWith255AndSaysWhy)
 	ASSERT_EQ(system(("echo > '" + not_executable + "'").c_str()), 0);	// NOLINT(cert-env33-c)
 	const struct {
 		std::string server, cause;
+		bool least_limit;
 	} cases[] = {
-		{ "", "No such file or directory" },
-		{ not_executable, "Permission denied" },
+		{ "", "No such file or directory", false },
+		{ not_executable, "Permission denied", false },
+		{ "", "No such file or directory", true },
 	};
 	for (const auto &c : cases) {
-		SCOPED_TRACE(c.cause);
+		SCOPED_TRACE(c.cause + (c.least_limit ? ", 6 descriptors" : ""));
 		PtySession p;
-		ASSERT_TRUE(pty_start(p, in_namespace(c.server), world_env(world),
+		std::vector<std::string> argv = in_namespace(c.server);
+
+		if (c.least_limit)
+			argv.insert(argv.begin(), { "/usr/bin/prlimit", "--nofile=6" });
+		ASSERT_TRUE(pty_start(p, argv, world_env(world),
 		    world.dir + "/stderr"));
 		pid_t session = p.pid;
 		EXPECT_EQ(pty_wait_exit(p), 255);
@@ -90,6 +97,9 @@ TEST(ReleaseBinary, HoldsOnlyTheFixedServerPath)
 	// The seam that fails a launch on request is the test build's alone.
 	EXPECT_EQ(bin.find("TARV_FAIL_LAUNCH"), std::string::npos);
 	EXPECT_EQ(bin.find("__wrap_pipe2"), std::string::npos);
+	EXPECT_EQ(bin.find("TARV_FAIL_EXEC"), std::string::npos);
+	EXPECT_EQ(bin.find("__wrap_execl"), std::string::npos);
 	std::string faulty = read_file(TARV_MENU_FAULTY_BIN);
 	EXPECT_NE(faulty.find("TARV_FAIL_LAUNCH"), std::string::npos);
+	EXPECT_NE(faulty.find("TARV_FAIL_EXEC"), std::string::npos);
 }

@@ -74,6 +74,13 @@ void launch_apply(const LaunchState &launch)
 		if (flags == -1 || fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK) == -1)
 			launch_fail("O_NONBLOCK");
 	}
+	if (!launch.stdin_path.empty()) {
+		int fd = open(launch.stdin_path.c_str(), O_RDONLY);
+
+		if (fd == -1 || dup2(fd, STDIN_FILENO) == -1)
+			launch_fail(launch.stdin_path.c_str());
+		close(fd);
+	}
 	if (launch.block_signals) {
 		sigset_t set;
 

@@ -26,6 +26,9 @@ struct LaunchState {
 	std::string stdout_path;
 	bool stdout_append = false;
 	bool stdout_reader_gone = false;
+	// Standard input from this file or FIFO instead of the terminal,
+	// which stays the controlling one and standard output's.
+	std::string stdin_path;
 	long long file_size_limit = -1;	// RLIMIT_FSIZE's soft limit; -1: as it is
 	bool ignore_sigxfsz = false;	// SIGXFSZ set to SIG_IGN
 };

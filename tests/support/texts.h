@@ -180,9 +180,16 @@ inline const std::string DEVICE_BAD_ENTRY = "Entry Error, Tarv device not change
 inline const std::string LIST_CUT = "Warning: the Tarv device list was cut at "
     "255 characters; the devices after it are not shown\n";
 
-// What the launcher says when the menu is out of descriptors for a pipe.
+// What the launcher says when the menu is out of descriptors for a pipe, or
+// for /dev/null after it.
 inline const std::string NO_PIPE =
     "Error: cannot open pipe: Too many open files\n";
+inline const std::string NO_DEVNULL =
+    "Error: cannot open /dev/null: Too many open files\n";
+
+// What the menu says on standard error when a read of standard input
+// fails, before the system's description of the cause.
+inline const std::string READ_FAILED = "Error: cannot read standard input: ";
 
 // What a query and a relay say when they cannot start their command, the
 // menu being out of descriptors.

@@ -284,6 +284,8 @@ PipedRun world_run_piped(World &w, StdinKind kind, const std::string &input,
 		fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
 	} else if (kind == STDIN_WRITE_ONLY) {
 		fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+	} else if (kind == STDIN_DIRECTORY) {
+		fd = open(w.dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 	}
 	if (kind != STDIN_PIPE && fd == -1) {
 		ADD_FAILURE() << "standard input: " << strerror(errno);

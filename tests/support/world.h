@@ -69,8 +69,10 @@ std::vector<std::string> world_commands(const World &w);
 std::vector<std::vector<std::string>> world_words(const World &w);
 
 // STDIN_WRITE_ONLY: /dev/null open for writing alone, as nohup leaves a
-// terminal's place, so that every read fails.
-enum StdinKind { STDIN_PIPE, STDIN_FILE, STDIN_DEVNULL, STDIN_WRITE_ONLY };
+// terminal's place, and STDIN_DIRECTORY: the world's folder, so that every
+// read fails.
+enum StdinKind { STDIN_PIPE, STDIN_FILE, STDIN_DEVNULL, STDIN_WRITE_ONLY,
+    STDIN_DIRECTORY };
 struct PipedRun {
 	std::string out, err;
 	int status = -1;	// -1: killed or timed out

@@ -17,6 +17,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
@@ -98,10 +99,12 @@ static bool room_past_fd_setsize()
 	return true;
 }
 
-// Two reads of 8-byte lines from standard input holding bytes, in a child
-// of its own (end of input stays seen); "STATUS:TEXT" for each. When late,
-// the bytes come 100 ms after the first read began, on a non-blocking pipe.
-static std::string two_operator_lines(const std::string &bytes, bool late)
+// Reads of 8-byte lines from standard input holding bytes, in a child of its
+// own (end of input stays seen), one for each of readers: 'p' a prompt's,
+// 'c' a showing's cut; "STATUS:TEXT" for each. When late, the bytes come
+// 100 ms after the first read began, on a non-blocking pipe.
+static std::string operator_lines(const std::string &bytes, bool late,
+    const std::string &readers = "pp")
 {
 	static const char *const names[] = { "READ", "NO_INPUT", "UNENDED", "TOO_LONG",
 	    "HAS_NUL" };
@@ -121,9 +124,10 @@ static std::string two_operator_lines(const std::string &bytes, bool late)
 		close(in[1]);
 		if (late)
 			fcntl(STDIN_FILENO, F_SETFL, O_NONBLOCK);
-		for (int i = 0; i < 2; i++) {
+		for (size_t i = 0; i < readers.size(); i++) {
 			char line[8];
-			int status = read_operator_line(line, sizeof(line));
+			int status = readers[i] == 'c' ? read_cutting_line(line,
+			    sizeof(line)) : read_operator_line(line, sizeof(line));
 
 			answer += std::string(i ? "|" : "") + names[status] + ":" + line;
 		}
@@ -165,10 +169,33 @@ TEST(ReadOperatorLine, EachLineWholeAndOnceWhateverItHolds)
 		{ std::string(20, 'x'), false, "UNENDED:xxxxxxx|NO_INPUT:" },
 		{ "", false, "NO_INPUT:|NO_INPUT:" },
 		{ "5\n", true, "READ:5\n|NO_INPUT:" },
+		// a line past what one read takes in is read on, whole
+		{ std::string(BUFSIZ + 100, 'x') + "\nW\n", false, "TOO_LONG:xxxxxxx|READ:W\n" },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.bytes.substr(0, 12));
-		EXPECT_EQ(two_operator_lines(c.bytes, c.late), c.reads);
+		EXPECT_EQ(operator_lines(c.bytes, c.late), c.reads);
+	}
+}
+
+// A prompt's read takes in all the pipe holds, as the C library's stream
+// does; the cut of a showing reads the descriptor alone, a line at a time,
+// and meets its end where the prompts still have lines; that end is not
+// remembered, a prompt's is.
+TEST(ReadOperatorLine, APromptTakesInWhatOneReadGivesAndACutNeverSeesIt)
+{
+	struct Case {
+		std::string readers, reads;
+	} const cases[] = {
+		{ "cpp", "READ:5\n|READ:8\n|READ:0\n" },
+		{ "ccc", "READ:5\n|READ:8\n|READ:0\n" },
+		{ "pcpp", "READ:5\n|NO_INPUT:|READ:8\n|READ:0\n" },
+		{ "pppcp", "READ:5\n|READ:8\n|READ:0\n|NO_INPUT:|NO_INPUT:" },
+		{ "cccpc", "READ:5\n|READ:8\n|READ:0\n|NO_INPUT:|NO_INPUT:" },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.readers);
+		EXPECT_EQ(operator_lines("5\n8\n0\n", false, c.readers), c.reads);
 	}
 }
 

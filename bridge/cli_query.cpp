@@ -66,8 +66,16 @@ static int read_past_warnings(int fd, struct QueryReply *reply)
 		char next_past = '\0';
 		int next_count = read_next_line(fd, &reading, next, &next_past);
 
-		if (next_count == -2)
-			break;
+		if (next_count == -2) {
+			// The console's last line is its answer, unless it is a
+			// warning whole: then it wrote nothing else, as one the
+			// server refused does, and gave no reply.
+			if (reply->end == LINE_END_CUT ||
+			    !console_warning_whole(reply->line, count))
+				break;
+			pass_warning_on(kind, reply->line, count);
+			return 0;
+		}
 		pass_warning_on(kind, reply->line, count);
 		if ((count = next_count) >= 0) {
 			memcpy(reply->line, next, (size_t)count + 1);

@@ -134,7 +134,6 @@ int relay_cli_command(const char *command, struct RelaySeen *seen)
 	char discard[DISCARD_SIZE];
 	struct RelaySeen mine;
 	fd_set ready;
-	long relayed = 0;
 	pid_t child;
 	ssize_t n;
 	int fd;
@@ -175,11 +174,13 @@ int relay_cli_command(const char *command, struct RelaySeen *seen)
 			break;
 		console_write(&c, 1);
 		console_scan_byte(&seen->scan, c);
-		relayed++;
 	}
-	// Every relayed command prints something: nothing means it never got
-	// through, and the operator must not take it for done.
-	if (relayed == 0) {
+	// Every relayed command prints something past the console's start-up
+	// warnings: nothing more means it never got through, as a console the
+	// server refused writes only those, and the operator must not take it
+	// for done.
+	console_scan_end(&seen->scan);
+	if (!seen->scan.answered) {
 		char shown[EXCERPT_BUF_SIZE];
 
 		excerpt_reply(command, (int)strlen(command), shown);

@@ -35,7 +35,8 @@ void report_wait_failure(const char *text, int fd);
 
 // What a relay showed of its command, for a caller that judges the answer.
 struct RelaySeen {
-	int silent;		// it ended without a byte, as standard error was told
+	int silent;		// it ended without a byte past the console's start-up
+				// warnings, as standard error was told
 	struct ConsoleScan scan;	// its start-up warnings, and how its answer begins
 };
 

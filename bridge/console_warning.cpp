@@ -20,6 +20,22 @@ static constexpr const char *warnings[] = {
 	"chdir(\"/\") failed?!! ",
 };
 
+// How each warning ends, where its text ends in words of its own; NULL
+// where the system's description of an error, or a number, ends it, so that
+// a line that begins so may as well be an answer.
+static constexpr const char *warning_ends[] = {
+	").  Changing to '/' for compatibility.",
+	"', using built-in defaults",
+	"; ignored",
+	NULL,
+	NULL,
+	NULL,
+	NULL,
+	NULL,
+	NULL,
+	NULL,
+};
+
 static constexpr size_t longest_warning_start()
 {
 	size_t most = 0;
@@ -37,6 +53,8 @@ static constexpr size_t longest_warning_start()
 
 static_assert(sizeof(warnings) / sizeof(warnings[0]) == CONSOLE_WARNING_KINDS,
     "one kind per warning");
+static_assert(sizeof(warning_ends) / sizeof(warning_ends[0]) == CONSOLE_WARNING_KINDS,
+    "one end per warning");
 static_assert(longest_warning_start() <= CONSOLE_WARNING_START_MAX,
     "the scan holds every warning's start");
 
@@ -49,6 +67,18 @@ int console_warning_kind(const char *line, int count)
 			return k;
 	}
 	return -1;
+}
+
+int console_warning_whole(const char *line, int count)
+{
+	int kind = console_warning_kind(line, count);
+	size_t n;
+
+	if (kind == -1 || warning_ends[kind] == NULL)
+		return 0;
+	n = strlen(warning_ends[kind]);
+	return (size_t)count >= strlen(warnings[kind]) + n &&
+	    memcmp(line + count - n, warning_ends[kind], n) == 0;
 }
 
 // True when the len bytes held could still grow into a warning's start.
@@ -69,6 +99,13 @@ void console_scan_init(struct ConsoleScan *scan)
 	scan->in_warning = 0;
 	scan->answered = 0;
 	scan->answer_ended = 0;
+}
+
+void console_scan_end(struct ConsoleScan *scan)
+{
+	// An unended last line that is no warning's start is the answer.
+	if (!scan->answered && scan->len > 0 && !scan->in_warning)
+		scan->answered = 1;
 }
 
 void console_scan_byte(struct ConsoleScan *scan, char c)

@@ -14,12 +14,6 @@ using Commands = std::vector<std::string>;
 
 static const std::vector<std::string> SAMPLE = { "Radio3", "radio1", "radio2" };
 
-// A screen whose first relay starts with the console's warning.
-static std::string warned(const std::string &screen)
-{
-	return "\n" + NO_CONFIG + "\n" + screen.substr(1);
-}
-
 // Item 5's showing of the present level, after the console's warning.
 static std::string squelch_shown(const std::string &device, int level)
 {
@@ -35,24 +29,7 @@ static std::string changed_to(const std::string &device, bool warning)
 	    device + "]\n";
 }
 
-class CutTest : public MenuTest {
-protected:
-	// Starts the menu with every console warning first, as the real one
-	// does for an operator who cannot read asterisk.conf.
-	void start_warned()
-	{
-		std::string why;
-
-		if (backend() == BACKEND_SIM) {
-			world.extra_env.push_back("TARV_SIM_WARNING=" + NO_CONFIG);
-			start();
-			return;
-		}
-		ASSERT_NO_FATAL_FAILURE(world_serve(world));
-		ASSERT_TRUE(real_server->hide_console_config(why)) << why;
-		start(real_server->as_operator(world_menu_copy(world)));
-	}
-};
+class CutTest : public MenuTest {};
 
 // A second line end in the same write cuts each showing before its console
 // has written its warning. The console still gets to send its command: a
@@ -179,3 +156,53 @@ TEST_P(CutTest, ADeviceNamedLikeAConsoleWarningIsListedAndSelected)
 }
 
 INSTANTIATE_BACKENDS(CutTest);
+
+// A console that writes its start-up warning and nothing more, as one the
+// server refuses at its console limit does for an operator who cannot read
+// asterisk.conf: its command never got through, and the operator is told
+// so as root is. A set lost so changes nothing, a W lost so saves nothing,
+// and a query answered so gave no reply.
+TEST_F(SimTest, AConsoleThatWritesOnlyItsWarningNeverGotThrough)
+{
+	const std::string shown = NO_CONFIG + "\n";
+	struct Case {
+		const char *what;
+		std::string refused;	// the command whose console writes only the warning
+		std::vector<std::pair<std::string, std::string>> steps;	// line sent, screen
+		std::string err;	// after the warning
+		int status;
+	} const cases[] = {
+		{ "a set", SQUELCH + "250", {
+			{ "5\n", squelch_shown("radio1", 350) },
+			{ "250\n", shown + warned(sample_menu()) },
+			{ "0\n", "" } },
+		  printed_nothing(SQUELCH + "250"), 0 },
+		{ "a W after a set", WRITE_PARAMS, {
+			{ "5\n", squelch_shown("radio1", 350) },
+			{ "250\n", NO_CONFIG + "\nRx squelch level of [radio1] set to 250\n" +
+			    warned(sample_menu()) },
+			{ "W\n", shown + warned(sample_menu()) },
+			{ "0\n", "" } },
+		  printed_nothing(WRITE_PARAMS) + NOTE_UNSAVED, 0 },
+		{ "the configuration query", CONFIG, {},
+		  no_reply(CONFIG), 255 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		world.extra_env.push_back("TARV_SIM_WARNING=" + NO_CONFIG);
+		world.faults = c.refused + "=none";
+		start();
+		if (!c.steps.empty()) {
+			EXPECT_NEXT(warned(sample_menu()));
+		}
+		for (const auto &step : c.steps) {
+			send(step.first);
+			if (!step.second.empty()) {
+				EXPECT_NEXT(step.second);
+			}
+		}
+		EXPECT_EQ(exit_status(), c.status);
+		EXPECT_EQ(world_stderr(world), WARNED_NO_CONFIG + c.err);
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
+}

@@ -116,13 +116,12 @@ enum QueryResult run_cli_query(enum CliCommand command, struct QueryReply *reply
 
 enum ServerAnswer classify_server_answer(const char *reply)
 {
-	static const char not_connected[] = "Unable to connect to remote asterisk";
-	static const char no_command[] = "No such command '";
-
-	if (strncmp(reply, not_connected, sizeof(not_connected) - 1) == 0)
+	switch (console_complaint_kind(reply, (int)strlen(reply))) {
+	case CONSOLE_NOT_CONNECTED:
 		return ANSWER_NOT_CONNECTED;
-	if (strncmp(reply, no_command, sizeof(no_command) - 1) == 0)
+	case CONSOLE_NO_COMMAND:
 		return ANSWER_NO_COMMAND;
+	}
 	return ANSWER_OTHER;
 }
 
@@ -148,6 +147,11 @@ void report_server_reply(const char *reply, int count)
 	}
 }
 
+int driver_may_have_heard(enum DriverHeard heard)
+{
+	return heard == DRIVER_HEARD || heard == DRIVER_UNKNOWN;
+}
+
 int relay_to_driver(const char *command, enum DriverHeard *heard)
 {
 	char answer[CONSOLE_WARNING_START_MAX + 1];
@@ -157,6 +161,15 @@ int relay_to_driver(const char *command, enum DriverHeard *heard)
 	*heard = DRIVER_HEARD;
 	if (result != 0)
 		return result;
+	if (seen.cut) {
+		if (cut_console_verdict(&seen.scan) == 0) {
+			*heard = DRIVER_UNKNOWN;
+			return 0;
+		}
+		seen.silent = !seen.scan.answered;
+		if (seen.silent)
+			report_printed_nothing(command);
+	}
 	if (seen.silent) {
 		*heard = DRIVER_SILENT;
 	} else if (seen.scan.answered) {

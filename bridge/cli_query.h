@@ -44,12 +44,21 @@ void report_server_reply(const char *reply, int count);
 
 // Whether a relayed command got through to the driver, as its output tells.
 enum DriverHeard {
-	DRIVER_HEARD,		// it answered, or a cut showing's console lingers to send it
+	DRIVER_HEARD,		// it answered
 	DRIVER_SILENT,		// the console printed nothing
-	DRIVER_COMPLAINED	// the answer is one of the remote console's own complaints
+	DRIVER_COMPLAINED,	// the answer is one of the remote console's own complaints
+	DRIVER_UNKNOWN		// Enter cut it short, and its console had not
+				// answered when the wait for it ran out
 };
 
+// True when a change may have reached the driver: it heard it, or its fate
+// is unknown, which the book of changes takes for heard. Only a W that was
+// heard is a save.
+int driver_may_have_heard(enum DriverHeard heard);
+
 // Relays command as relay_cli_command does, and on a result of 0 sets heard.
+// A showing cut short is judged when its console's fate is known: it is
+// waited for, bounded, as before the next command.
 int relay_to_driver(const char *command, enum DriverHeard *heard);
 
 #endif

@@ -149,6 +149,7 @@ int relay_cli_command(const char *command, struct RelaySeen *seen)
 	if (seen == NULL)
 		seen = &mine;
 	seen->silent = 0;
+	seen->cut = 0;
 	console_scan_init(&seen->scan);
 	for (;;) {
 		int w = wait_readable(STDIN_FILENO, fd, &ready);
@@ -163,6 +164,7 @@ int relay_cli_command(const char *command, struct RelaySeen *seen)
 		if (FD_ISSET(STDIN_FILENO, &ready)) {
 			read_cutting_line(discard, sizeof(discard));
 			cut_console_hold(child, command, fd, &seen->scan);
+			seen->cut = 1;
 			return 0;
 		}
 		if (!FD_ISSET(fd, &ready))
@@ -181,11 +183,16 @@ int relay_cli_command(const char *command, struct RelaySeen *seen)
 	// for done.
 	console_scan_end(&seen->scan);
 	if (!seen->scan.answered) {
-		char shown[EXCERPT_BUF_SIZE];
-
-		excerpt_reply(command, (int)strlen(command), shown);
-		console_error("Error: Asterisk printed nothing for \"%s\"\n", shown);
+		report_printed_nothing(command);
 		seen->silent = 1;
 	}
 	return close_and_return(fd, 0);
+}
+
+void report_printed_nothing(const char *command)
+{
+	char shown[EXCERPT_BUF_SIZE];
+
+	excerpt_reply(command, (int)strlen(command), shown);
+	console_error("Error: Asterisk printed nothing for \"%s\"\n", shown);
 }

@@ -37,6 +37,7 @@ void report_wait_failure(const char *text, int fd);
 struct RelaySeen {
 	int silent;		// it ended without a byte past the console's start-up
 				// warnings, as standard error was told
+	int cut;		// Enter cut it short: its console is held (cut_console)
 	struct ConsoleScan scan;	// its start-up warnings, and how its answer begins
 };
 
@@ -45,5 +46,9 @@ struct RelaySeen {
 // failed. Output that ends without a byte is reported on standard error.
 // When seen is not NULL it tells, on a result of 0, what was shown.
 int relay_cli_command(const char *command, struct RelaySeen *seen = nullptr);
+
+// Tells on standard error that command's console wrote nothing past its
+// start-up warnings: the command never got through.
+void report_printed_nothing(const char *command);
 
 #endif

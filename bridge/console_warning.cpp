@@ -101,6 +101,43 @@ void console_scan_init(struct ConsoleScan *scan)
 	scan->answer_ended = 0;
 }
 
+// The remote console's own complaints, by their start: it reached no
+// server, or the server has no such command.
+static constexpr const char *complaints[CONSOLE_COMPLAINT_KINDS] = {
+	"Unable to connect to remote asterisk",
+	"No such command '",
+};
+
+static_assert(sizeof(complaints) / sizeof(complaints[0]) == CONSOLE_COMPLAINT_KINDS &&
+    complaints[CONSOLE_COMPLAINT_KINDS - 1] != nullptr, "one start per complaint");
+
+int console_complaint_kind(const char *line, int count)
+{
+	for (int k = 0; k < CONSOLE_COMPLAINT_KINDS; k++) {
+		size_t n = strlen(complaints[k]);
+
+		if ((size_t)count >= n && memcmp(line, complaints[k], n) == 0)
+			return k;
+	}
+	return -1;
+}
+
+int console_scan_judged(const struct ConsoleScan *scan)
+{
+	if (!scan->answered)
+		return 0;
+	if (scan->answer_ended || console_complaint_kind(scan->line, scan->len) != -1)
+		return 1;
+	// Judged as soon as its first bytes can be no complaint's start.
+	for (const char *c : complaints) {
+		size_t n = strlen(c);
+
+		if (memcmp(scan->line, c, (size_t)scan->len < n ? (size_t)scan->len : n) == 0)
+			return 0;
+	}
+	return 1;
+}
+
 void console_scan_end(struct ConsoleScan *scan)
 {
 	// An unended last line that is no warning's start is the answer.

@@ -37,6 +37,20 @@ void console_scan_init(struct ConsoleScan *scan);
 // Takes the next byte the console wrote.
 void console_scan_byte(struct ConsoleScan *scan, char c);
 
+// The remote console's own complaints.
+enum ConsoleComplaint {
+	CONSOLE_NOT_CONNECTED,	// it reached no server, or may not use its socket
+	CONSOLE_NO_COMMAND,	// the server has no such command
+	CONSOLE_COMPLAINT_KINDS
+};
+
+// The complaint that the first count bytes of line begin like, or -1.
+int console_complaint_kind(const char *line, int count);
+
+// True once the scan tells what the console answered: its answer's first
+// line has ended, or begins so far as to be a complaint, or no complaint.
+int console_scan_judged(const struct ConsoleScan *scan);
+
 // The console's output has ended: a last line without its line feed that
 // is not a warning's start is its answer. A console whose scan is then not
 // answered wrote nothing but start-up warnings, or nothing: its command

@@ -18,10 +18,11 @@
 // next command's wait for it is over: the one record of it.
 static struct CutConsole {
 	int pidfd;		// the child; -1 when none, or it was collected
-	int pipe;		// its output, while it may all be warnings; or -1
+	int pipe;		// its output, until that tells its answer; or -1
+	int output_ended;	// its output was read to its end
 	struct ConsoleScan seen;	// what it wrote, shown or dropped
 	char command[CLI_TEXT_SIZE];
-} cut = { -1, -1, {}, "" };
+} cut = { -1, -1, 0, {}, "" };
 
 static void close_if_open(int *fd)
 {
@@ -30,24 +31,44 @@ static void close_if_open(int *fd)
 	*fd = -1;
 }
 
-// Reads and drops what the cut console wrote; the pipe is closed once
-// that is more than start-up warnings, or at its end.
-static void drop_cut_output(void)
+// True once the console's fate is known: its output ended, or its answer
+// can be judged.
+static int fate_known(void)
+{
+	return cut.output_ended || console_scan_judged(&cut.seen);
+}
+
+// Reads and drops what the cut console wrote; the pipe is closed once that
+// tells its answer, or at its end. True when more may come now.
+static int drop_cut_output(void)
 {
 	char bytes[256];
 	ssize_t n = read(cut.pipe, bytes, sizeof(bytes));
 
 	if (n == -1 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
-		return;
+		return 0;
 	for (ssize_t i = 0; i < n; i++)
 		console_scan_byte(&cut.seen, bytes[i]);
-	if (n <= 0 || cut.seen.answered)
+	if (n <= 0) {
+		console_scan_end(&cut.seen);
+		cut.output_ended = 1;
+	}
+	if (fate_known())
 		close_if_open(&cut.pipe);
+	return n > 0;
+}
+
+// The console has ended: what it wrote before is all in its pipe.
+static void drain_cut_output(void)
+{
+	while (cut.pipe != -1 && drop_cut_output()) {
+		// until its end, or a writer that outlived it holds the pipe
+	}
 }
 
 // One look, without waiting, at the cut console: true when it has ended or
-// written more than warnings. The menu may have been stopped across the
-// bound, and the console have answered meanwhile.
+// its fate is known. The menu may have been stopped across the bound, and
+// the console have answered meanwhile.
 static int cut_console_settled(void)
 {
 	struct pollfd p[2] = { { cut.pidfd, POLLIN, 0 }, { cut.pipe, POLLIN, 0 } };
@@ -56,18 +77,18 @@ static int cut_console_settled(void)
 	while ((n = poll(p, 2, 0)) == -1 && errno == EINTR) {
 		// look again
 	}
-	if (n <= 0)
-		return 0;
-	if (p[0].revents != 0)
+	if (n > 0 && p[0].revents != 0) {
+		drain_cut_output();
 		return 1;
-	if (p[1].revents != 0)
+	}
+	if (n > 0 && p[1].revents != 0)
 		drop_cut_output();
-	return cut.seen.answered;
+	return fate_known();
 }
 
-// Waits up to LINGER_MS for the cut console to end. True when the bound ran
-// out before the console wrote anything but warnings: its command may not
-// have reached the server yet.
+// Waits up to LINGER_MS for the cut console to end, reading what it writes
+// until that tells its answer. True when the bound ran out before its fate
+// was known.
 static int wait_for_cut_console(void)
 {
 	int64_t end = monotonic_ms() + LINGER_MS;
@@ -78,51 +99,66 @@ static int wait_for_cut_console(void)
 		int n;
 
 		if (cut.pidfd == -1 && cut.pipe == -1)
-			return 0;
+			return !fate_known();
 		if (left <= 0)
-			return !cut.seen.answered && !cut_console_settled();
+			return !fate_known() && !cut_console_settled();
 		// poll passes over a negative descriptor; left is at most
 		// LINGER_MS, so it fits poll's int.
 		n = poll(p, 2, (int)left);
 		if (n == -1 && errno != EINTR)
-			return 0;
+			return !fate_known();
 		if (n <= 0)
 			continue;	// a signal, in practice SIGCHLD, or the bound
-		if (p[0].revents != 0)
-			return 0;	// it has ended
+		if (p[0].revents != 0) {
+			// it has ended
+			drain_cut_output();
+			return 0;
+		}
 		if (p[1].revents != 0)
 			drop_cut_output();
 	}
 }
 
 // Waits for the cut console, if any, and lets it go; when a next command
-// follows, says so if that may reach the server first.
-static void let_cut_console_go(int next_follows)
+// follows, says so if that may reach the server first. Returns 1 when the
+// console's fate is known, with what it wrote in seen when not NULL; 0
+// when the bound ran out first; -1 when no console was held.
+static int let_cut_console_go(int next_follows, struct ConsoleScan *seen)
 {
-	int saved = errno;
+	int saved = errno, known;
 
-	if (cut.pidfd == -1 && cut.pipe == -1)
-		return;
-	if (wait_for_cut_console() && next_follows) {
+	if (cut.pidfd == -1 && cut.pipe == -1 && cut.command[0] == '\0')
+		return -1;
+	known = !wait_for_cut_console();
+	if (!known && !cut.seen.answered && next_follows) {
 		char shown[EXCERPT_BUF_SIZE];
 
 		excerpt_reply(cut.command, (int)strlen(cut.command), shown);
 		console_error("Warning: \"%s\" is still running; the next command "
 		    "may reach the server first\n", shown);
 	}
+	if (seen != NULL)
+		*seen = cut.seen;
 	close_if_open(&cut.pidfd);
 	close_if_open(&cut.pipe);
+	cut.command[0] = '\0';
 	errno = saved;
+	return known;
 }
 
 void cut_console_before_command(void)
 {
-	let_cut_console_go(1);
+	let_cut_console_go(1, NULL);
 }
 
 void cut_console_at_end(void)
 {
-	let_cut_console_go(0);
+	let_cut_console_go(0, NULL);
+}
+
+int cut_console_verdict(struct ConsoleScan *seen)
+{
+	return let_cut_console_go(1, seen);
 }
 
 void cut_console_hold(pid_t child, const char *command, int fd,
@@ -130,16 +166,18 @@ void cut_console_hold(pid_t child, const char *command, int fd,
 {
 	int saved = errno;
 
-	let_cut_console_go(1);
+	let_cut_console_go(1, NULL);
 	// One that has ended and been collected already needs no wait.
 	cut.pidfd = (int)syscall(SYS_pidfd_open, child, 0);
 	cut.seen = *seen;
+	cut.output_ended = 0;
+	cut.pipe = fd;
 	snprintf(cut.command, sizeof(cut.command), "%s", command);
-	// Output past the warnings means the server has the command: as before,
+	if (cut.pidfd == -1 && errno == ESRCH)
+		drain_cut_output();
+	// Once its answer is told, the server has the command: as before,
 	// the console dies at its next write.
-	if ((cut.pidfd == -1 && errno == ESRCH) || seen->answered)
-		close(fd);
-	else
-		cut.pipe = fd;
+	if (fate_known())
+		close_if_open(&cut.pipe);
 	errno = saved;
 }

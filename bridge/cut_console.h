@@ -11,11 +11,12 @@
 enum { LINGER_MS = 1000 };
 
 // The showing of child, running command, was cut short; fd, the pipe it
-// writes to, is this unit's now, and seen what it wrote so far. While all
-// of it may be start-up warnings the console may not have sent its command
-// yet, and a closed pipe would kill it: the pipe then stays open, and what
-// comes is read and dropped until it is more than warnings. A console held
-// before is let go first, as before a command.
+// writes to, is this unit's now, and seen what it wrote so far. Until its
+// answer's first line is read the console's fate is unknown, and while all
+// of it may be start-up warnings it may not have sent its command yet, and
+// a closed pipe would kill it: the pipe then stays open, and what comes is
+// read and dropped until it tells the answer. A console held before is let
+// go first, as before a command.
 void cut_console_hold(pid_t child, const char *command, int fd,
     const struct ConsoleScan *seen);
 
@@ -24,6 +25,12 @@ void cut_console_hold(pid_t child, const char *command, int fd,
 // it wrote more than warnings, says on standard error that the next command
 // may reach the server first.
 void cut_console_before_command(void);
+
+// For the verdict on the command of the held console: waits for it as
+// before a command and lets it go. Returns 1 when its fate is known (it
+// ended, or its answer was read), with all it wrote judged in seen; 0 when
+// the bound ran out first; -1 when no console was held.
+int cut_console_verdict(struct ConsoleScan *seen);
 
 // As the program ends: waits as before a command, so that the held
 // console's command still reaches the server; says nothing.

@@ -159,7 +159,8 @@ int select_device(void)
 		    "remote console; Tarv device not changed\n");
 		return 0;
 	}
-	if (relay_to_driver(command, &heard) == 0 && heard == DRIVER_HEARD)
+	if (relay_to_driver(command, &heard) == 0 &&
+	    driver_may_have_heard(heard))
 		note_device_changed();
 	return 0;
 }

@@ -80,7 +80,8 @@ static int send_level(enum CliCommand command, int level)
 	int result;
 
 	format_level_command(text, command, level);
-	if ((result = relay_to_driver(text, &heard)) == 0 && heard == DRIVER_HEARD)
+	if ((result = relay_to_driver(text, &heard)) == 0 &&
+	    driver_may_have_heard(heard))
 		note_parameters_changed();
 	return result;
 }

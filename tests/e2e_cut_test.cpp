@@ -2,7 +2,12 @@
 // replies that begin like the console's start-up warnings, against every
 // server.
 #include "texts.h"
+#include "proc_watch.h"
+#include "timing.h"
 #include "world.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
@@ -203,6 +208,73 @@ TEST_F(SimTest, AConsoleThatWritesOnlyItsWarningNeverGotThrough)
 		}
 		EXPECT_EQ(exit_status(), c.status);
 		EXPECT_EQ(world_stderr(world), WARNED_NO_CONFIG + c.err);
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
+}
+
+// A command cut short by Enter is judged when its console's fate is known.
+// A second line end in one write cuts W, or a level set, before its console
+// has written a byte; the console complains only once the menu waits for
+// it. The complaint says the driver never heard it: such a W saved nothing,
+// and such a set changed nothing. A console that is still silent when the
+// wait runs out is named as still running, and the book takes the safe
+// side: that W is no save, that set a change.
+TEST_F(SimTest, ACutCommandIsJudgedByWhatItsConsoleWritesAfterTheCut)
+{
+	const std::string shown = "Current Rx squelch level of [radio1]: 350\n" +
+	    SQUELCH_PROMPT;
+	const std::string set = "Rx squelch level of [radio1] set to 250\n";
+	struct Case {
+		const char *what;
+		std::string cut;	// the command cut short
+		bool complains;		// its console complains late, or stays silent
+		bool w;			// W is cut, after a set that got through
+		std::string err;
+	} const cases[] = {
+		{ "a W that complains", WRITE_PARAMS, true, true, NOTE_UNSAVED },
+		{ "a set that complains", SQUELCH + "250", true, false, "" },
+		{ "a silent W", WRITE_PARAMS, false, true,
+		  still_running(WRITE_PARAMS) + NOTE_UNSAVED },
+		{ "a silent set", SQUELCH + "250", false, false,
+		  still_running(SQUELCH + "250") + NOTE_UNSAVED },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const std::string gate = world.dir + "/gate";
+
+		world.extra_env.push_back("TARV_SIM_GATE=" + gate);
+		world.faults = c.cut + (c.complains ? "=gated:" + unable_to_connect(world) :
+		    "=silent");
+		start();
+		EXPECT_NEXT(sample_menu());
+		send("5\n");
+		EXPECT_NEXT(shown);
+		if (c.w) {
+			send("250\n");
+			EXPECT_NEXT(set + sample_menu());
+			send("W\n\n");
+		} else {
+			send("250\n\n");
+		}
+		// The menu's one poll() is its wait for the cut console.
+		int waited = 0;
+		while (wchan_of(pty.pid) != "do_sys_poll" && waited < bound_ms(5000)) {
+			usleep(2000);
+			waited += 2;
+		}
+		ASSERT_EQ(wchan_of(pty.pid), "do_sys_poll");
+		if (c.complains) {
+			int fd = open(gate.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+			ASSERT_GE(fd, 0);
+			close(fd);
+		}
+		EXPECT_NEXT(sample_menu());
+		leave();
+		EXPECT_EQ(world_stderr(world), c.err);
+		Commands sent = { CONFIG, ACTIVE, SQUELCH, SQUELCH + "250", CONFIG, ACTIVE };
+		if (c.w)
+			sent.insert(sent.end(), { WRITE_PARAMS, CONFIG, ACTIVE });
+		EXPECT_EQ(world_commands(world), sent);
 		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }

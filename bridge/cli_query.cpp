@@ -89,24 +89,24 @@ static int read_past_warnings(int fd, struct QueryReply *reply)
 enum QueryResult run_cli_query(enum CliCommand command, struct QueryReply *reply)
 {
 	const char *text = cli_command_text(command);
-	int fd;
+	struct Console console;
 
-	// A console cut short before goes first, as for every command.
-	cut_console_before_command();
-	if ((fd = run_cli_command(text)) == -1) {
+	if (start_console(&console, text) == -1) {
 		sys_message("Error getting data from Asterisk");
 		return QUERY_NOT_STARTED;
 	}
-	reply->count = read_past_warnings(fd, reply);
+	reply->count = read_past_warnings(console.pipe, reply);
 	if (reply->count == -1) {
 		char what[sizeof("Error: cannot wait for the reply to \"\"") + CLI_TEXT_MAX];
 
 		snprintf(what, sizeof(what), "Error: cannot wait for the reply to \"%s\"", text);
-		report_wait_failure(what, fd);
-		close(fd);
+		report_wait_failure(what, console.pipe);
+		console_let_go(&console);
 		return QUERY_WAIT_FAILED;
 	}
-	close(fd);
+	// What follows its line stays unread: the console dies at its next
+	// write, and the reaper collects it.
+	console_let_go(&console);
 	if (reply->count == 0) {
 		console_error("Error: Asterisk gave no reply to \"%s\"\n", text);
 		return QUERY_NO_REPLY;
@@ -155,26 +155,26 @@ int driver_may_have_heard(enum DriverHeard heard)
 int relay_to_driver(const char *command, enum DriverHeard *heard)
 {
 	char answer[CONSOLE_WARNING_START_MAX + 1];
-	struct RelaySeen seen;
-	int result = relay_cli_command(command, &seen);
+	struct Console console;
+	int result = relay_cli_command(command, &console);
 
 	*heard = DRIVER_HEARD;
 	if (result != 0)
 		return result;
-	if (seen.cut) {
-		if (cut_console_verdict(&seen.scan) == 0) {
+	// A showing cut short is judged once its console's fate is known.
+	if (console.cut_short) {
+		if (cut_console_verdict(&console) == 0) {
 			*heard = DRIVER_UNKNOWN;
 			return 0;
 		}
-		seen.silent = !seen.scan.answered;
-		if (seen.silent)
+		if (console.fate == CONSOLE_SILENT)
 			report_printed_nothing(command);
 	}
-	if (seen.silent) {
+	if (console.fate == CONSOLE_SILENT) {
 		*heard = DRIVER_SILENT;
-	} else if (seen.scan.answered) {
-		memcpy(answer, seen.scan.line, (size_t)seen.scan.len);
-		answer[seen.scan.len] = '\0';
+	} else {
+		memcpy(answer, console.seen.line, (size_t)console.seen.len);
+		answer[console.seen.len] = '\0';
 		if (classify_server_answer(answer) != ANSWER_OTHER)
 			*heard = DRIVER_COMPLAINED;
 	}

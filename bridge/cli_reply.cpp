@@ -119,43 +119,27 @@ int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], enum LineEnd *end,
 	return r == -1 && count == 0 ? -1 : count;
 }
 
-// Closes fd and returns result, keeping errno for the caller's message.
-static int close_and_return(int fd, int result)
-{
-	int saved = errno;
-
-	close(fd);
-	errno = saved;
-	return result;
-}
-
-int relay_cli_command(const char *command, struct RelaySeen *seen)
+int relay_cli_command(const char *command, struct Console *seen)
 {
 	char discard[DISCARD_SIZE];
-	struct RelaySeen mine;
+	struct Console mine;
 	fd_set ready;
-	pid_t child;
 	ssize_t n;
-	int fd;
 	char c;
 
-	// A console cut short before goes first, so that this command cannot
-	// overtake it, and its descriptors are free for this one.
-	cut_console_before_command();
-	if ((fd = start_cli_command(command, &child)) == -1) {
+	if (seen == NULL)
+		seen = &mine;
+	if (start_console(seen, command) == -1) {
 		sys_message("Error getting response from Asterisk");
 		return -1;
 	}
-	if (seen == NULL)
-		seen = &mine;
-	seen->silent = 0;
-	seen->cut = 0;
-	console_scan_init(&seen->scan);
 	for (;;) {
-		int w = wait_readable(STDIN_FILENO, fd, &ready);
+		int w = wait_readable(STDIN_FILENO, seen->pipe, &ready);
 		if (w == -1) {
-			report_wait_failure("Error processing response from Asterisk", fd);
-			return close_and_return(fd, -1);
+			report_wait_failure("Error processing response from Asterisk",
+			    seen->pipe);
+			console_let_go(seen);
+			return -1;
 		}
 		if (w == 0)
 			continue;
@@ -163,30 +147,29 @@ int relay_cli_command(const char *command, struct RelaySeen *seen)
 		// short, and the whole line goes, however long.
 		if (FD_ISSET(STDIN_FILENO, &ready)) {
 			read_cutting_line(discard, sizeof(discard));
-			cut_console_hold(child, command, fd, &seen->scan);
-			seen->cut = 1;
+			seen->cut_short = 1;
+			cut_console_hold(seen);
 			return 0;
 		}
-		if (!FD_ISSET(fd, &ready))
+		if (!FD_ISSET(seen->pipe, &ready))
 			continue;
-		n = read(fd, &c, 1);
+		n = read(seen->pipe, &c, 1);
 		if (n == -1 && read_again())
 			continue;
 		if (n != 1)
 			break;
 		console_write(&c, 1);
-		console_scan_byte(&seen->scan, c);
+		console_took(seen, &c, 1);
 	}
 	// Every relayed command prints something past the console's start-up
 	// warnings: nothing more means it never got through, as a console the
 	// server refused writes only those, and the operator must not take it
 	// for done.
-	console_scan_end(&seen->scan);
-	if (!seen->scan.answered) {
+	console_took(seen, NULL, 0);
+	if (seen->fate == CONSOLE_SILENT)
 		report_printed_nothing(command);
-		seen->silent = 1;
-	}
-	return close_and_return(fd, 0);
+	console_let_go(seen);
+	return 0;
 }
 
 void report_printed_nothing(const char *command)

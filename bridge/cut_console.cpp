@@ -1,8 +1,7 @@
-// The cut console: one record of the child whose showing Enter cut short,
-// its pipe, what it wrote and its command, and the bounded wait for it.
+// The cut console: the record of the console whose showing Enter cut short,
+// held until its fate is known or a bound ran out, and the wait for it.
 #include "cut_console.h"
 
-#include "cli_commands.h"
 #include "clock.h"
 #include "console_output.h"
 #include "escape.h"
@@ -14,54 +13,33 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-// The console of a showing cut short by Enter, until it has ended or the
-// next command's wait for it is over: the one record of it.
+// The console of a showing cut short by Enter, until the wait for it is
+// over; its pipe is open while what it wrote does not tell its answer.
 static struct CutConsole {
-	int pidfd;		// the child; -1 when none, or it was collected
-	int pipe;		// its output, until that tells its answer; or -1
-	int output_ended;	// its output was read to its end
-	struct ConsoleScan seen;	// what it wrote, shown or dropped
-	char command[CLI_TEXT_SIZE];
-} cut = { -1, -1, 0, {}, "" };
-
-static void close_if_open(int *fd)
-{
-	if (*fd != -1)
-		close(*fd);
-	*fd = -1;
-}
-
-// True once the console's fate is known: its output ended, or its answer
-// can be judged.
-static int fate_known(void)
-{
-	return cut.output_ended || console_scan_judged(&cut.seen);
-}
+	int held;		// a console is held
+	int pidfd;		// its child; -1 when it was collected already
+	struct Console console;
+} cut = { 0, -1, {} };
 
 // Reads and drops what the cut console wrote; the pipe is closed once that
 // tells its answer, or at its end. True when more may come now.
 static int drop_cut_output(void)
 {
 	char bytes[256];
-	ssize_t n = read(cut.pipe, bytes, sizeof(bytes));
+	ssize_t n = read(cut.console.pipe, bytes, sizeof(bytes));
 
 	if (n == -1 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
 		return 0;
-	for (ssize_t i = 0; i < n; i++)
-		console_scan_byte(&cut.seen, bytes[i]);
-	if (n <= 0) {
-		console_scan_end(&cut.seen);
-		cut.output_ended = 1;
-	}
-	if (fate_known())
-		close_if_open(&cut.pipe);
+	console_took(&cut.console, bytes, n > 0 ? (long)n : 0);
+	if (cut.console.fate != CONSOLE_RUNNING)
+		console_let_go(&cut.console);
 	return n > 0;
 }
 
 // The console has ended: what it wrote before is all in its pipe.
 static void drain_cut_output(void)
 {
-	while (cut.pipe != -1 && drop_cut_output()) {
+	while (cut.console.pipe != -1 && drop_cut_output()) {
 		// until its end, or a writer that outlived it holds the pipe
 	}
 }
@@ -71,7 +49,7 @@ static void drain_cut_output(void)
 // the console have answered meanwhile.
 static int cut_console_settled(void)
 {
-	struct pollfd p[2] = { { cut.pidfd, POLLIN, 0 }, { cut.pipe, POLLIN, 0 } };
+	struct pollfd p[2] = { { cut.pidfd, POLLIN, 0 }, { cut.console.pipe, POLLIN, 0 } };
 	int n;
 
 	while ((n = poll(p, 2, 0)) == -1 && errno == EINTR) {
@@ -83,7 +61,7 @@ static int cut_console_settled(void)
 	}
 	if (n > 0 && p[1].revents != 0)
 		drop_cut_output();
-	return fate_known();
+	return cut.console.fate != CONSOLE_RUNNING;
 }
 
 // Waits up to LINGER_MS for the cut console to end, reading what it writes
@@ -94,24 +72,27 @@ static int wait_for_cut_console(void)
 	int64_t end = monotonic_ms() + LINGER_MS;
 
 	for (;;) {
-		struct pollfd p[2] = { { cut.pidfd, POLLIN, 0 }, { cut.pipe, POLLIN, 0 } };
+		struct pollfd p[2] = { { cut.pidfd, POLLIN, 0 },
+			{ cut.console.pipe, POLLIN, 0 } };
 		int64_t left = end - monotonic_ms();
 		int n;
 
-		if (cut.pidfd == -1 && cut.pipe == -1)
-			return !fate_known();
+		if (cut.pidfd == -1 && cut.console.pipe == -1)
+			return cut.console.fate == CONSOLE_RUNNING;
 		if (left <= 0)
-			return !fate_known() && !cut_console_settled();
+			return cut.console.fate == CONSOLE_RUNNING && !cut_console_settled();
 		// poll passes over a negative descriptor; left is at most
 		// LINGER_MS, so it fits poll's int.
 		n = poll(p, 2, (int)left);
 		if (n == -1 && errno != EINTR)
-			return !fate_known();
+			return cut.console.fate == CONSOLE_RUNNING;
 		if (n <= 0)
 			continue;	// a signal, in practice SIGCHLD, or the bound
 		if (p[0].revents != 0) {
-			// it has ended
+			// it has ended: what it wrote is all there is
 			drain_cut_output();
+			if (cut.console.fate == CONSOLE_RUNNING)
+				console_took(&cut.console, NULL, 0);
 			return 0;
 		}
 		if (p[1].revents != 0)
@@ -121,27 +102,29 @@ static int wait_for_cut_console(void)
 
 // Waits for the cut console, if any, and lets it go; when a next command
 // follows, says so if that may reach the server first. Returns 1 when the
-// console's fate is known, with what it wrote in seen when not NULL; 0
-// when the bound ran out first; -1 when no console was held.
-static int let_cut_console_go(int next_follows, struct ConsoleScan *seen)
+// console's fate is known, with its record in seen when not NULL; 0 when
+// the bound ran out first; -1 when no console was held.
+static int let_cut_console_go(int next_follows, struct Console *seen)
 {
 	int saved = errno, known;
 
-	if (cut.pidfd == -1 && cut.pipe == -1 && cut.command[0] == '\0')
+	if (!cut.held)
 		return -1;
 	known = !wait_for_cut_console();
-	if (!known && !cut.seen.answered && next_follows) {
+	if (!known && !cut.console.seen.answered && next_follows) {
 		char shown[EXCERPT_BUF_SIZE];
 
-		excerpt_reply(cut.command, (int)strlen(cut.command), shown);
+		excerpt_reply(cut.console.command, (int)strlen(cut.console.command), shown);
 		console_error("Warning: \"%s\" is still running; the next command "
 		    "may reach the server first\n", shown);
 	}
+	if (cut.pidfd != -1)
+		close(cut.pidfd);
+	cut.pidfd = -1;
+	console_let_go(&cut.console);
+	cut.held = 0;
 	if (seen != NULL)
-		*seen = cut.seen;
-	close_if_open(&cut.pidfd);
-	close_if_open(&cut.pipe);
-	cut.command[0] = '\0';
+		*seen = cut.console;
 	errno = saved;
 	return known;
 }
@@ -156,28 +139,26 @@ void cut_console_at_end(void)
 	let_cut_console_go(0, NULL);
 }
 
-int cut_console_verdict(struct ConsoleScan *seen)
+int cut_console_verdict(struct Console *console)
 {
-	return let_cut_console_go(1, seen);
+	return let_cut_console_go(1, console);
 }
 
-void cut_console_hold(pid_t child, const char *command, int fd,
-    const struct ConsoleScan *seen)
+void cut_console_hold(struct Console *console)
 {
 	int saved = errno;
 
 	let_cut_console_go(1, NULL);
+	cut.console = *console;
+	console->pipe = -1;
+	cut.held = 1;
 	// One that has ended and been collected already needs no wait.
-	cut.pidfd = (int)syscall(SYS_pidfd_open, child, 0);
-	cut.seen = *seen;
-	cut.output_ended = 0;
-	cut.pipe = fd;
-	snprintf(cut.command, sizeof(cut.command), "%s", command);
+	cut.pidfd = (int)syscall(SYS_pidfd_open, cut.console.pid, 0);
 	if (cut.pidfd == -1 && errno == ESRCH)
 		drain_cut_output();
 	// Once its answer is told, the server has the command: as before,
 	// the console dies at its next write.
-	if (fate_known())
-		close_if_open(&cut.pipe);
+	if (cut.console.fate != CONSOLE_RUNNING)
+		console_let_go(&cut.console);
 	errno = saved;
 }

@@ -670,14 +670,13 @@ TEST_F(Launcher, TheWaitForACutConsoleHoldsItsBoundWhateverTheClockReads)
 	setenv("TARV_SIM_LIFETIME", std::to_string(most / 1000 + 2).c_str(), 1);
 	for (int64_t at : reads) {
 		SCOPED_TRACE(at);
-		struct ConsoleScan nothing;
-		pid_t child;
+		struct Console console;
 
 		clock_ahead_ms = at == -1 ? 0 : at - __real_monotonic_ms();
-		console_scan_init(&nothing);
-		int fd = start_cli_command(PRINT_PARAMS.c_str(), &child);
-		ASSERT_GE(fd, 0);
-		cut_console_hold(child, PRINT_PARAMS.c_str(), fd, &nothing);
+		ASSERT_EQ(start_console(&console, PRINT_PARAMS.c_str()), 0);
+		pid_t child = console.pid;
+		cut_console_hold(&console);
+		EXPECT_EQ(console.pipe, -1);
 		int64_t t0 = mono_ms();
 		cut_console_at_end();
 		int64_t waited = mono_ms() - t0;

@@ -3,6 +3,7 @@
 #include "cli_launch.h"
 
 #include "cut_console.h"
+#include "sys_io.h"
 #include "sys_message.h"
 
 #include <errno.h>
@@ -33,9 +34,12 @@ static void report_exec_failure(int err_fd)
 		return;
 	n = snprintf(text, sizeof(text), "Error: cannot run %s: %s\n",
 	    tarv_server_path, strerror(saved));
-	if (n > 0 && write(err_fd, text, (size_t)n < sizeof(text) ?
-	    (size_t)n : sizeof(text) - 1) == -1) {
-		// nowhere left to tell it
+	if (n > 0) {
+		struct iovec iov = { text, (size_t)n < sizeof(text) ? (size_t)n :
+		    sizeof(text) - 1 };
+
+		// nowhere left to tell a failure of it
+		(void)write_whole(err_fd, &iov, 1);
 	}
 	errno = saved;
 }
@@ -150,12 +154,9 @@ int start_console(struct Console *console, const char *command)
 fail:
 	// The one way out of a failed start: its message, then what it opened.
 	sys_message(failed);
-	if (fds[0] != -1) {
-		close_keep_errno(fds[0]);
-		close_keep_errno(fds[1]);
-	}
-	if (null_fd != -1)
-		close_keep_errno(null_fd);
+	close_keep_errno(fds[0]);
+	close_keep_errno(fds[1]);
+	close_keep_errno(null_fd);
 	return -1;
 }
 

@@ -7,6 +7,7 @@
 #include "cut_console.h"
 #include "escape.h"
 #include "operator_input.h"
+#include "sys_io.h"
 #include "sys_message.h"
 
 #include <errno.h>
@@ -54,12 +55,6 @@ void report_wait_failure(const char *text, int fd)
 	errno = saved;
 }
 
-// True for the errors after which a read is simply tried again.
-static int read_again(void)
-{
-	return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
-}
-
 // Waits for and reads one byte: 1, 0 at end of output, -1 on a failure.
 static int read_one(int fd, char *c)
 {
@@ -67,14 +62,14 @@ static int read_one(int fd, char *c)
 
 	for (;;) {
 		int w = wait_readable(fd, -1, &ready);
-		ssize_t n;
+		long n;
 
 		if (w == -1)
 			return -1;
 		if (w == 0 || !FD_ISSET(fd, &ready))
 			continue;
-		n = read(fd, c, 1);
-		if (n == -1 && read_again())
+		n = read_some(fd, c, 1);
+		if (n == READ_AGAIN)
 			continue;
 		return (int)n;
 	}
@@ -124,7 +119,7 @@ int relay_cli_command(const char *command, struct Console *seen)
 	char discard[DISCARD_SIZE];
 	struct Console mine;
 	fd_set ready;
-	ssize_t n;
+	long n;
 	char c;
 
 	if (seen == NULL)
@@ -153,8 +148,8 @@ int relay_cli_command(const char *command, struct Console *seen)
 		}
 		if (!FD_ISSET(seen->pipe, &ready))
 			continue;
-		n = read(seen->pipe, &c, 1);
-		if (n == -1 && read_again())
+		n = read_some(seen->pipe, &c, 1);
+		if (n == READ_AGAIN)
 			continue;
 		if (n != 1)
 			break;

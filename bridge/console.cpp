@@ -1,9 +1,9 @@
 // The record of one console: what its output has shown, and its fate.
 #include "console.h"
 
-#include <errno.h>
+#include "sys_io.h"
+
 #include <stdio.h>
-#include <unistd.h>
 
 void console_init(struct Console *console, const char *command)
 {
@@ -30,17 +30,8 @@ void console_took(struct Console *console, const char *bytes, long count)
 		console->fate = console->seen.answered ? CONSOLE_ANSWERED : CONSOLE_SILENT;
 }
 
-void close_keep_errno(int fd)
-{
-	int saved = errno;
-
-	close(fd);
-	errno = saved;
-}
-
 void console_let_go(struct Console *console)
 {
-	if (console->pipe != -1)
-		close_keep_errno(console->pipe);
+	close_keep_errno(console->pipe);
 	console->pipe = -1;
 }

@@ -38,7 +38,4 @@ void console_took(struct Console *console, const char *bytes, long count);
 // for: the reaper collects it.
 void console_let_go(struct Console *console);
 
-// Closes fd, keeping errno, for cleanup on the way to a failure's message.
-void close_keep_errno(int fd);
-
 #endif

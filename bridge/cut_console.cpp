@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "console_output.h"
 #include "escape.h"
+#include "sys_io.h"
 
 #include <errno.h>
 #include <poll.h>
@@ -26,11 +27,11 @@ static struct CutConsole {
 static int drop_cut_output(void)
 {
 	char bytes[256];
-	ssize_t n = read(cut.console.pipe, bytes, sizeof(bytes));
+	long n = read_some(cut.console.pipe, bytes, sizeof(bytes));
 
-	if (n == -1 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+	if (n == READ_AGAIN)
 		return 0;
-	console_took(&cut.console, bytes, n > 0 ? (long)n : 0);
+	console_took(&cut.console, bytes, n > 0 ? n : 0);
 	if (cut.console.fate != CONSOLE_RUNNING)
 		console_let_go(&cut.console);
 	return n > 0;
@@ -118,8 +119,7 @@ static int let_cut_console_go(int next_follows, struct Console *seen)
 		console_error("Warning: \"%s\" is still running; the next command "
 		    "may reach the server first\n", shown);
 	}
-	if (cut.pidfd != -1)
-		close(cut.pidfd);
+	close_keep_errno(cut.pidfd);
 	cut.pidfd = -1;
 	console_let_go(&cut.console);
 	cut.held = 0;

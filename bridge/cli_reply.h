@@ -2,12 +2,8 @@
 #ifndef TARV_BRIDGE_CLI_REPLY_H
 #define TARV_BRIDGE_CLI_REPLY_H
 
+#include "bridge.h"
 #include "console.h"
-
-enum {
-	REPLY_MAX = 255,		// characters of one reply line
-	REPLY_BUF_SIZE = REPLY_MAX + 1
-};
 
 // How a line ended.
 enum LineEnd {

@@ -42,21 +42,13 @@ int console_output_init(void)
 	return 0;
 }
 
-// What the program does last before a failed screen ends the run.
-static void (*before_end)(void);
-
-void console_output_before_end(void (*last)(void))
-{
-	before_end = last;
-}
-
 // Told with console_error itself, as sys_message would tell it: the
 // system-error messages are built on this file, never the other way round.
 [[noreturn]] static void output_failed(void)
 {
 	console_error("Error: cannot write to standard output: %s\n", strerror(errno));
-	if (before_end != NULL)
-		before_end();
+	// No console is held here: the relay judges a cut one, and lets it
+	// go, before anything more is written.
 	exit(EXIT_SCREEN_FAILED);
 }
 

@@ -3,7 +3,7 @@
 // of the console's own complaints.
 #include "bridge/cli_commands.h"
 #include "bridge/cli_launch.h"
-#include "bridge/cli_query.h"
+#include "bridge/bridge.h"
 #include "bridge/cli_reply.h"
 #include "bridge/clock.h"
 #include "bridge/console_warning.h"

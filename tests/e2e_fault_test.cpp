@@ -272,8 +272,7 @@ TEST_F(SimTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
 
 // A relayed command that ends without a byte never got through: the
 // operator is told which, and the menu goes on as before. One that Enter
-// cut short is no loss of that kind; one that outlives the wait for it is
-// named as still running.
+// cut short and that outlives the wait for it is named as still running.
 TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 {
 	struct Case {

@@ -1,17 +1,46 @@
-// The remote console's answers: a query's one reply line past the console's
-// start-up warnings, and the judge of the console's own complaints.
-#ifndef TARV_BRIDGE_CLI_QUERY_H
-#define TARV_BRIDGE_CLI_QUERY_H
+// The bridge as the menu sees it: the start of a run, a query, the relay
+// that tells what the driver heard, and the end; with the command texts,
+// the screen, the operator's input and the exit statuses that go with them.
+// The menu includes no other header of the bridge.
+#ifndef TARV_BRIDGE_BRIDGE_H
+#define TARV_BRIDGE_BRIDGE_H
 
 #include "cli_commands.h"
-#include "cli_reply.h"
+#include "console_output.h"
+#include "escape.h"
+#include "exit_status.h"
+#include "operator_input.h"
 
-// A query's reply line and how it ended.
+enum {
+	REPLY_MAX = 255,		// characters of one reply line
+	REPLY_BUF_SIZE = REPLY_MAX + 1
+};
+
+// The start-up work, in the order it must be done: the standard
+// descriptors claimed, SIGPIPE and SIGXFSZ caught, the reaper of children
+// installed, then what every child shares prepared. -1 after telling why:
+// the run cannot go on.
+int bridge_start(void);
+
+// Ends the run with status; a console whose showing was cut short still
+// gets to send its command first, as at every end of the run.
+[[noreturn]] void bridge_end(int status);
+
+// How much of its answer a reply line holds. Replies are fields with a
+// comma between two: one cut at REPLY_MAX ends inside a field, or just
+// before a comma, every field in it whole.
+enum ReplyCut {
+	REPLY_WHOLE,		// the line ended within REPLY_MAX
+	REPLY_CUT_IN_FIELD,	// it went on, its last field perhaps cut
+	REPLY_CUT_AFTER_FIELD	// it went on with a comma: its last field is whole
+};
+
+// A query's reply line, finished: a CR before its line feed belongs to the
+// line end and is not in it.
 struct QueryReply {
 	char line[REPLY_BUF_SIZE];
 	int count;		// characters in line; 1 to REPLY_MAX when answered
-	enum LineEnd end;	// as read_reply_line tells
-	char past;		// with LINE_END_CUT: the byte after REPLY_MAX
+	enum ReplyCut cut;
 };
 
 // What became of a query; each but QUERY_ANSWERED is told on standard error.
@@ -56,7 +85,9 @@ enum DriverHeard {
 // heard is a save.
 int driver_may_have_heard(enum DriverHeard heard);
 
-// Relays command as relay_cli_command does, and on a result of 0 sets heard.
+// Runs command and shows its output until it ends or a line arrives on
+// standard input: 0 then, -1 when it failed to start or a wait failed (told).
+// On 0 heard, when not NULL, says what the driver heard.
 // A showing cut short is judged when its console's fate is known: it is
 // waited for, bounded, as before the next command.
 int relay_to_driver(const char *command, enum DriverHeard *heard);

@@ -2,6 +2,8 @@
 // output and standard error joined into one pipe, and the reaper of children.
 #include "cli_launch.h"
 
+#include "cut_console.h"
+#include "sys_io.h"
 #include "sys_message.h"
 
 #include <errno.h>
@@ -11,15 +13,6 @@
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-// Closes fd without letting close() disturb the error being reported.
-static void close_keep_errno(int fd)
-{
-	int saved = errno;
-
-	close(fd);
-	errno = saved;
-}
 
 // Puts fd at number target for the new image; when they already match,
 // dup2() would keep close-on-exec, so clear it instead.
@@ -41,9 +34,12 @@ static void report_exec_failure(int err_fd)
 		return;
 	n = snprintf(text, sizeof(text), "Error: cannot run %s: %s\n",
 	    tarv_server_path, strerror(saved));
-	if (n > 0 && write(err_fd, text, (size_t)n < sizeof(text) ?
-	    (size_t)n : sizeof(text) - 1) == -1) {
-		// nowhere left to tell it
+	if (n > 0) {
+		struct iovec iov = { text, (size_t)n < sizeof(text) ? (size_t)n :
+		    sizeof(text) - 1 };
+
+		// nowhere left to tell a failure of it
+		(void)write_whole(err_fd, &iov, 1);
 	}
 	errno = saved;
 }
@@ -128,50 +124,46 @@ static void run_child(int read_end, int write_end, int null_fd,
 
 int run_cli_command(const char *command)
 {
-	return start_cli_command(command, NULL);
+	struct Console console;
+
+	return start_console(&console, command) == -1 ? -1 : console.pipe;
 }
 
-int start_cli_command(const char *command, pid_t *child)
+int start_console(struct Console *console, const char *command)
 {
-	int fds[2], null_fd;
-	pid_t pid;
+	int fds[2] = { -1, -1 }, null_fd = -1;
+	const char *failed;
 
+	// A console cut short before goes first, so that this command cannot
+	// overtake it, and its descriptors are free for this one.
+	cut_console_before_command();
+	console_init(console, command);
 	// Close-on-exec everywhere: the server inherits only 0, 1 and 2.
-	if (pipe2(fds, O_CLOEXEC) == -1) {
-		sys_message("Error: cannot open pipe");
-		return -1;
-	}
-	if (fcntl(fds[0], F_SETFL, O_NONBLOCK) == -1) {
-		sys_message("Error: cannot set pipe to NONBLOCK");
-		close_keep_errno(fds[0]);
-		close_keep_errno(fds[1]);
-		return -1;
-	}
-	if ((null_fd = open("/dev/null", O_RDWR | O_CLOEXEC)) == -1) {
-		sys_message("Error: cannot open /dev/null");
-		close_keep_errno(fds[0]);
-		close_keep_errno(fds[1]);
-		return -1;
-	}
-
-	switch (pid = fork()) {
-	case -1:
-		sys_message("Error: cannot fork");
-		close_keep_errno(fds[0]);
-		close_keep_errno(fds[1]);
-		close_keep_errno(null_fd);
-		return -1;
-	case 0:
-		run_child(fds[0], fds[1], null_fd, command);
-		break;
-	default:
-		break;
-	}
+	failed = "Error: cannot open pipe";
+	if (pipe2(fds, O_CLOEXEC) == -1)
+		goto fail;
+	failed = "Error: cannot set pipe to NONBLOCK";
+	if (fcntl(fds[0], F_SETFL, O_NONBLOCK) == -1)
+		goto fail;
+	failed = "Error: cannot open /dev/null";
+	if ((null_fd = open("/dev/null", O_RDWR | O_CLOEXEC)) == -1)
+		goto fail;
+	failed = "Error: cannot fork";
+	if ((console->pid = fork()) == -1)
+		goto fail;
+	if (console->pid == 0)
+		run_child(fds[0], fds[1], null_fd, console->command);
 	close(fds[1]);
 	close(null_fd);
-	if (child != NULL)
-		*child = pid;
-	return fds[0];
+	console->pipe = fds[0];
+	return 0;
+fail:
+	// The one way out of a failed start: its message, then what it opened.
+	sys_message(failed);
+	close_keep_errno(fds[0]);
+	close_keep_errno(fds[1]);
+	close_keep_errno(null_fd);
+	return -1;
 }
 
 void reap_children(int signo)

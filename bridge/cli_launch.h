@@ -2,17 +2,23 @@
 #ifndef TARV_BRIDGE_CLI_LAUNCH_H
 #define TARV_BRIDGE_CLI_LAUNCH_H
 
+#include "console.h"
+
 #include <sys/types.h>
 
 // The server executable; fixed at build time, never chosen at run time.
 extern const char tarv_server_path[];
 
-// Starts the server with one command text; returns the pipe's non-blocking
-// reading end (the caller closes it), or -1 after writing why.
-int run_cli_command(const char *command);
+// Starts the server with one command text in a fresh record of its
+// console, which the caller then owns: its child, its pipe's non-blocking
+// reading end, its command. A console cut short before is waited for first,
+// bounded, so that no command overtakes it. 0, or -1 after writing why,
+// with nothing of the start left open.
+int start_console(struct Console *console, const char *command);
 
-// run_cli_command that also gives the child's process id.
-int start_cli_command(const char *command, pid_t *child);
+// start_console for a caller that wants only the pipe's reading end (it
+// closes it), or -1.
+int run_cli_command(const char *command);
 
 // Opens /dev/null on each of 0, 1 and 2 that is closed, so that no pipe
 // of ours ever takes a standard descriptor's number; -1 on failure.

@@ -7,6 +7,7 @@
 #include "cut_console.h"
 #include "escape.h"
 #include "operator_input.h"
+#include "sys_io.h"
 #include "sys_message.h"
 
 #include <errno.h>
@@ -54,12 +55,6 @@ void report_wait_failure(const char *text, int fd)
 	errno = saved;
 }
 
-// True for the errors after which a read is simply tried again.
-static int read_again(void)
-{
-	return errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK;
-}
-
 // Waits for and reads one byte: 1, 0 at end of output, -1 on a failure.
 static int read_one(int fd, char *c)
 {
@@ -67,14 +62,14 @@ static int read_one(int fd, char *c)
 
 	for (;;) {
 		int w = wait_readable(fd, -1, &ready);
-		ssize_t n;
+		long n;
 
 		if (w == -1)
 			return -1;
 		if (w == 0 || !FD_ISSET(fd, &ready))
 			continue;
-		n = read(fd, c, 1);
-		if (n == -1 && read_again())
+		n = read_some(fd, c, 1);
+		if (n == READ_AGAIN)
 			continue;
 		return (int)n;
 	}
@@ -119,43 +114,27 @@ int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], enum LineEnd *end,
 	return r == -1 && count == 0 ? -1 : count;
 }
 
-// Closes fd and returns result, keeping errno for the caller's message.
-static int close_and_return(int fd, int result)
-{
-	int saved = errno;
-
-	close(fd);
-	errno = saved;
-	return result;
-}
-
-int relay_cli_command(const char *command, struct RelaySeen *seen)
+int relay_cli_command(const char *command, struct Console *seen)
 {
 	char discard[DISCARD_SIZE];
-	struct RelaySeen mine;
+	struct Console mine;
 	fd_set ready;
-	long relayed = 0;
-	pid_t child;
-	ssize_t n;
-	int fd;
+	long n;
 	char c;
 
-	// A console cut short before goes first, so that this command cannot
-	// overtake it, and its descriptors are free for this one.
-	cut_console_before_command();
-	if ((fd = start_cli_command(command, &child)) == -1) {
+	if (seen == NULL)
+		seen = &mine;
+	if (start_console(seen, command) == -1) {
 		sys_message("Error getting response from Asterisk");
 		return -1;
 	}
-	if (seen == NULL)
-		seen = &mine;
-	seen->silent = 0;
-	console_scan_init(&seen->scan);
 	for (;;) {
-		int w = wait_readable(STDIN_FILENO, fd, &ready);
+		int w = wait_readable(STDIN_FILENO, seen->pipe, &ready);
 		if (w == -1) {
-			report_wait_failure("Error processing response from Asterisk", fd);
-			return close_and_return(fd, -1);
+			report_wait_failure("Error processing response from Asterisk",
+			    seen->pipe);
+			console_let_go(seen);
+			return -1;
 		}
 		if (w == 0)
 			continue;
@@ -163,28 +142,35 @@ int relay_cli_command(const char *command, struct RelaySeen *seen)
 		// short, and the whole line goes, however long.
 		if (FD_ISSET(STDIN_FILENO, &ready)) {
 			read_cutting_line(discard, sizeof(discard));
-			cut_console_hold(child, command, fd, &seen->scan);
+			seen->cut_short = 1;
+			cut_console_hold(seen);
 			return 0;
 		}
-		if (!FD_ISSET(fd, &ready))
+		if (!FD_ISSET(seen->pipe, &ready))
 			continue;
-		n = read(fd, &c, 1);
-		if (n == -1 && read_again())
+		n = read_some(seen->pipe, &c, 1);
+		if (n == READ_AGAIN)
 			continue;
 		if (n != 1)
 			break;
 		console_write(&c, 1);
-		console_scan_byte(&seen->scan, c);
-		relayed++;
+		console_took(seen, &c, 1);
 	}
-	// Every relayed command prints something: nothing means it never got
-	// through, and the operator must not take it for done.
-	if (relayed == 0) {
-		char shown[EXCERPT_BUF_SIZE];
+	// Every relayed command prints something past the console's start-up
+	// warnings: nothing more means it never got through, as a console the
+	// server refused writes only those, and the operator must not take it
+	// for done.
+	console_took(seen, NULL, 0);
+	if (seen->fate == CONSOLE_SILENT)
+		report_printed_nothing(command);
+	console_let_go(seen);
+	return 0;
+}
 
-		excerpt_reply(command, (int)strlen(command), shown);
-		console_error("Error: Asterisk printed nothing for \"%s\"\n", shown);
-		seen->silent = 1;
-	}
-	return close_and_return(fd, 0);
+void report_printed_nothing(const char *command)
+{
+	char shown[EXCERPT_BUF_SIZE];
+
+	excerpt_reply(command, (int)strlen(command), shown);
+	console_error("Error: Asterisk printed nothing for \"%s\"\n", shown);
 }

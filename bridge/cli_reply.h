@@ -2,12 +2,8 @@
 #ifndef TARV_BRIDGE_CLI_REPLY_H
 #define TARV_BRIDGE_CLI_REPLY_H
 
-#include "console_warning.h"
-
-enum {
-	REPLY_MAX = 255,		// characters of one reply line
-	REPLY_BUF_SIZE = REPLY_MAX + 1
-};
+#include "bridge.h"
+#include "console.h"
 
 // How a line ended.
 enum LineEnd {
@@ -33,16 +29,16 @@ int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], enum LineEnd *end = nullpt
 // select() can watch, or else the system's description of errno.
 void report_wait_failure(const char *text, int fd);
 
-// What a relay showed of its command, for a caller that judges the answer.
-struct RelaySeen {
-	int silent;		// it ended without a byte, as standard error was told
-	struct ConsoleScan scan;	// its start-up warnings, and how its answer begins
-};
-
 // Runs the command and copies its output to stdout until it ends or a line
 // arrives on standard input; 0 then, -1 if it failed to start or a wait
-// failed. Output that ends without a byte is reported on standard error.
-// When seen is not NULL it tells, on a result of 0, what was shown.
-int relay_cli_command(const char *command, struct RelaySeen *seen = nullptr);
+// failed. Output that ends with nothing past the console's start-up
+// warnings is reported on standard error. When seen is not NULL it gets,
+// on a result of 0, the console's record as the relay leaves it: its pipe
+// let go, or, cut short, held by the cut console.
+int relay_cli_command(const char *command, struct Console *seen = nullptr);
+
+// Tells on standard error that command's console wrote nothing past its
+// start-up warnings: the command never got through.
+void report_printed_nothing(const char *command);
 
 #endif

@@ -6,9 +6,9 @@
 #include "cli_commands.h"
 #include "escape.h"
 #include "exit_status.h"
+#include "sys_io.h"
 
 #include <errno.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -42,68 +42,19 @@ int console_output_init(void)
 	return 0;
 }
 
-// What the program does last before a failed screen ends the run.
-static void (*before_end)(void);
-
-void console_output_before_end(void (*last)(void))
-{
-	before_end = last;
-}
-
 // Told with console_error itself, as sys_message would tell it: the
 // system-error messages are built on this file, never the other way round.
 [[noreturn]] static void output_failed(void)
 {
 	console_error("Error: cannot write to standard output: %s\n", strerror(errno));
-	if (before_end != NULL)
-		before_end();
+	// No console is held here: the relay judges a cut one, and lets it
+	// go, before anything more is written.
 	exit(EXIT_SCREEN_FAILED);
-}
-
-// Sleeps until fd takes bytes again; -1 when poll fails. The descriptor's
-// flags are shared with the shell, so its non-blocking mode is left as found.
-static int wait_writable(int fd)
-{
-	struct pollfd p = { fd, POLLOUT, 0 };
-
-	// An error or hang-up shows in the next write, which says why.
-	return poll(&p, 1, -1) == -1 && errno != EINTR ? -1 : 0;
-}
-
-// Writes every byte of the parts to fd, however the system splits the
-// writes; -1, with errno, for a failure other than a wait.
-static int write_all(int fd, struct iovec *iov, int count)
-{
-	while (count > 0) {
-		ssize_t n = writev(fd, iov, count);
-		size_t done;
-
-		if (n == -1) {
-			if (errno == EAGAIN || errno == EWOULDBLOCK) {
-				if (wait_writable(fd) == -1)
-					return -1;
-			} else if (errno != EINTR) {
-				return -1;
-			}
-			continue;
-		}
-		// Drop the parts written whole, then what was written of the next.
-		for (done = (size_t)n; count > 0 && done >= iov->iov_len; iov++, count--)
-			done -= iov->iov_len;
-		if (count > 0) {
-			iov->iov_base = static_cast<char *>(iov->iov_base) + done;
-			iov->iov_len -= done;
-		}
-		// Nothing taken, and no error: wait rather than spin.
-		if (n == 0 && count > 0 && wait_writable(fd) == -1)
-			return -1;
-	}
-	return 0;
 }
 
 static void write_output(struct iovec *iov, int count)
 {
-	if (write_all(STDOUT_FILENO, iov, count) == -1)
+	if (write_whole(STDOUT_FILENO, iov, count) == -1)
 		output_failed();
 }
 
@@ -149,7 +100,7 @@ void console_error(const char *format, ...)
 		size_t len = (size_t)n < sizeof(text) ? (size_t)n : sizeof(text) - 1;
 		struct iovec iov = { text, len };
 
-		if (write_all(STDERR_FILENO, &iov, 1) == -1) {
+		if (write_whole(STDERR_FILENO, &iov, 1) == -1) {
 			// nowhere left to tell it
 		}
 	}

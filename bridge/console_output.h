@@ -11,10 +11,6 @@
 // child's new image has both at their defaults; -1 on failure.
 int console_output_init(void);
 
-// Has the end of the run that a failed screen makes call last first, as
-// the program's other ends do their own last work; NULL for none.
-void console_output_before_end(void (*last)(void));
-
 // Writes count bytes to standard output at once, nothing held back. A
 // terminal that cannot take them yet (EAGAIN, a non-blocking terminal
 // stopped by ^S) is waited for. Any other failure is reported on standard

@@ -20,6 +20,22 @@ static constexpr const char *warnings[] = {
 	"chdir(\"/\") failed?!! ",
 };
 
+// How each warning ends, where its text ends in words of its own; NULL
+// where the system's description of an error, or a number, ends it, so that
+// a line that begins so may as well be an answer.
+static constexpr const char *warning_ends[] = {
+	").  Changing to '/' for compatibility.",
+	"', using built-in defaults",
+	"; ignored",
+	NULL,
+	NULL,
+	NULL,
+	NULL,
+	NULL,
+	NULL,
+	NULL,
+};
+
 static constexpr size_t longest_warning_start()
 {
 	size_t most = 0;
@@ -37,6 +53,8 @@ static constexpr size_t longest_warning_start()
 
 static_assert(sizeof(warnings) / sizeof(warnings[0]) == CONSOLE_WARNING_KINDS,
     "one kind per warning");
+static_assert(sizeof(warning_ends) / sizeof(warning_ends[0]) == CONSOLE_WARNING_KINDS,
+    "one end per warning");
 static_assert(longest_warning_start() <= CONSOLE_WARNING_START_MAX,
     "the scan holds every warning's start");
 
@@ -49,6 +67,18 @@ int console_warning_kind(const char *line, int count)
 			return k;
 	}
 	return -1;
+}
+
+int console_warning_whole(const char *line, int count)
+{
+	int kind = console_warning_kind(line, count);
+	size_t n;
+
+	if (kind == -1 || warning_ends[kind] == NULL)
+		return 0;
+	n = strlen(warning_ends[kind]);
+	return (size_t)count >= strlen(warnings[kind]) + n &&
+	    memcmp(line + count - n, warning_ends[kind], n) == 0;
 }
 
 // True when the len bytes held could still grow into a warning's start.
@@ -69,6 +99,50 @@ void console_scan_init(struct ConsoleScan *scan)
 	scan->in_warning = 0;
 	scan->answered = 0;
 	scan->answer_ended = 0;
+}
+
+// The remote console's own complaints, by their start: it reached no
+// server, or the server has no such command.
+static constexpr const char *complaints[CONSOLE_COMPLAINT_KINDS] = {
+	"Unable to connect to remote asterisk",
+	"No such command '",
+};
+
+static_assert(sizeof(complaints) / sizeof(complaints[0]) == CONSOLE_COMPLAINT_KINDS &&
+    complaints[CONSOLE_COMPLAINT_KINDS - 1] != nullptr, "one start per complaint");
+
+int console_complaint_kind(const char *line, int count)
+{
+	for (int k = 0; k < CONSOLE_COMPLAINT_KINDS; k++) {
+		size_t n = strlen(complaints[k]);
+
+		if ((size_t)count >= n && memcmp(line, complaints[k], n) == 0)
+			return k;
+	}
+	return -1;
+}
+
+int console_scan_judged(const struct ConsoleScan *scan)
+{
+	if (!scan->answered)
+		return 0;
+	if (scan->answer_ended || console_complaint_kind(scan->line, scan->len) != -1)
+		return 1;
+	// Judged as soon as its first bytes can be no complaint's start.
+	for (const char *c : complaints) {
+		size_t n = strlen(c);
+
+		if (memcmp(scan->line, c, (size_t)scan->len < n ? (size_t)scan->len : n) == 0)
+			return 0;
+	}
+	return 1;
+}
+
+void console_scan_end(struct ConsoleScan *scan)
+{
+	// An unended last line that is no warning's start is the answer.
+	if (!scan->answered && scan->len > 0 && !scan->in_warning)
+		scan->answered = 1;
 }
 
 void console_scan_byte(struct ConsoleScan *scan, char c)

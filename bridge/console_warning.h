@@ -14,6 +14,12 @@ enum {
 // the server's answer, whatever it begins with.
 int console_warning_kind(const char *line, int count);
 
+// True when the count bytes of line are one start-up warning whole, from
+// its start to its own last words: such a line is a warning even as the
+// console's last, which holds nothing else then. Warnings that end in the
+// system's words have no whole form here.
+int console_warning_whole(const char *line, int count);
+
 // What a console has written so far, judged byte by byte as it comes:
 // whether all of it may still be start-up warnings, and once it is not,
 // how its answer begins.
@@ -30,5 +36,25 @@ void console_scan_init(struct ConsoleScan *scan);
 
 // Takes the next byte the console wrote.
 void console_scan_byte(struct ConsoleScan *scan, char c);
+
+// The remote console's own complaints.
+enum ConsoleComplaint {
+	CONSOLE_NOT_CONNECTED,	// it reached no server, or may not use its socket
+	CONSOLE_NO_COMMAND,	// the server has no such command
+	CONSOLE_COMPLAINT_KINDS
+};
+
+// The complaint that the first count bytes of line begin like, or -1.
+int console_complaint_kind(const char *line, int count);
+
+// True once the scan tells what the console answered: its answer's first
+// line has ended, or begins so far as to be a complaint, or no complaint.
+int console_scan_judged(const struct ConsoleScan *scan);
+
+// The console's output has ended: a last line without its line feed that
+// is not a warning's start is its answer. A console whose scan is then not
+// answered wrote nothing but start-up warnings, or nothing: its command
+// never got through.
+void console_scan_end(struct ConsoleScan *scan);
 
 #endif

@@ -1,12 +1,7 @@
 // Device selection: list the driver's devices, sorted and numbered, and make one active.
 #include "menu.h"
 
-#include "../bridge/cli_commands.h"
-#include "../bridge/cli_query.h"
-#include "../bridge/cli_reply.h"
-#include "../bridge/console_output.h"
-#include "../bridge/escape.h"
-#include "../bridge/operator_input.h"
+#include "../bridge/bridge.h"
 #include "judge.h"
 #include "unsaved.h"
 
@@ -15,11 +10,6 @@
 
 enum { SELECTION_BUF_SIZE = 100, SELECTION_READ_LIMIT = 99 };
 
-// How much of the device list a reply holds: all of it, or up to the line
-// limit, which may fall inside a name or, when a comma came next, between
-// two names, every name before it whole.
-enum ListCut { LIST_WHOLE, LIST_CUT_IN_NAME, LIST_CUT_AT_COMMA };
-
 // What the device-list query gave.
 enum ListQuery {
 	LIST_NAMES,		// reply holds the names
@@ -27,22 +17,12 @@ enum ListQuery {
 	LIST_FAILED		// no reply: told, and the program cannot go on
 };
 
-// Reads the device-list reply, and how much of the list it holds. A CR
-// before the line end belongs to the line end, as the configuration reply
-// reads it; one that came past the limit was taken with it, and the name
-// keeps its own.
-static enum ListQuery query_device_list(struct QueryReply *reply,
-    enum ListCut *cut)
+// Reads the device-list reply; how much of the list it holds, the reply
+// reader tells.
+static enum ListQuery query_device_list(struct QueryReply *reply)
 {
 	if (run_cli_query(CLI_DEVICE_LIST, reply) != QUERY_ANSWERED)
 		return LIST_FAILED;
-	// Answered, the reply holds at least one character.
-	*cut = LIST_WHOLE;
-	if (reply->end == LINE_END_CUT)
-		*cut = reply->past == ',' ? LIST_CUT_AT_COMMA : LIST_CUT_IN_NAME;
-	else if (reply->end != LINE_END_CR_LF && reply->count > 0 &&
-	    reply->line[reply->count - 1] == '\r')
-		reply->line[--reply->count] = '\0';
 	if (reply->line[0] == '\0' ||
 	    classify_server_answer(reply->line) != ANSWER_OTHER) {
 		console_error("Error parsing Tarv device information\n");
@@ -55,7 +35,7 @@ static enum ListQuery query_device_list(struct QueryReply *reply,
 // Cuts the names out of the reply. A list cut at the line limit, or by a
 // NUL, may end inside a name: that name is left out, and the operator told,
 // so that no name shows that the driver does not have.
-static void take_names(char reply[REPLY_BUF_SIZE], int count, enum ListCut cut,
+static void take_names(char reply[REPLY_BUF_SIZE], int count, enum ReplyCut cut,
     struct DeviceTable *table)
 {
 	size_t len = strlen(reply);
@@ -65,12 +45,12 @@ static void take_names(char reply[REPLY_BUF_SIZE], int count, enum ListCut cut,
 		console_error("Warning: the Tarv device list holds a NUL byte at "
 		    "character %d; the devices from there on are not shown\n",
 		    (int)len + 1);
-		cut = LIST_CUT_IN_NAME;
-	} else if (cut != LIST_WHOLE) {
+		cut = REPLY_CUT_IN_FIELD;
+	} else if (cut != REPLY_WHOLE) {
 		console_error("Warning: the Tarv device list was cut at %d "
 		    "characters; the devices after it are not shown\n", REPLY_MAX);
 	}
-	if (cut == LIST_CUT_IN_NAME) {
+	if (cut == REPLY_CUT_IN_FIELD) {
 		char *last = strrchr(reply, ',');
 
 		if (last == NULL) {
@@ -127,13 +107,12 @@ int select_device(void)
 	struct QueryReply reply;
 	struct DeviceTable table;
 	enum DriverHeard heard;
-	enum ListCut cut = LIST_WHOLE;
 	int number;
 
 	console_line("");
-	if (relay_cli_command(cli_command_text(CLI_ACTIVE_DEVICE)) != 0)
+	if (relay_to_driver(cli_command_text(CLI_ACTIVE_DEVICE), NULL) != 0)
 		return 0;
-	switch (query_device_list(&reply, &cut)) {
+	switch (query_device_list(&reply)) {
 	case LIST_NAMES:
 		break;
 	case LIST_UNUSABLE:
@@ -141,7 +120,7 @@ int select_device(void)
 	case LIST_FAILED:
 		return -1;
 	}
-	take_names(reply.line, reply.count, cut, &table);
+	take_names(reply.line, reply.count, reply.cut, &table);
 	sort_device_table(&table);
 	list_devices(&table);
 	number = read_selection(table.count);
@@ -159,7 +138,8 @@ int select_device(void)
 		    "remote console; Tarv device not changed\n");
 		return 0;
 	}
-	if (relay_to_driver(command, &heard) == 0 && heard == DRIVER_HEARD)
+	if (relay_to_driver(command, &heard) == 0 &&
+	    driver_may_have_heard(heard))
 		note_device_changed();
 	return 0;
 }

@@ -1,7 +1,7 @@
 // The judges of choice lines, level entries, device numbers and driver replies.
 #include "judge.h"
 
-#include "../bridge/cli_commands.h"
+#include "../bridge/bridge.h"
 
 #include <ctype.h>
 #include <limits.h>

@@ -1,11 +1,7 @@
 // The level entry dialogs: show a level, read a new one from 0 to 999, send it.
 #include "menu.h"
 
-#include "../bridge/cli_commands.h"
-#include "../bridge/cli_query.h"
-#include "../bridge/cli_reply.h"
-#include "../bridge/console_output.h"
-#include "../bridge/operator_input.h"
+#include "../bridge/bridge.h"
 #include "judge.h"
 #include "unsaved.h"
 
@@ -80,7 +76,8 @@ static int send_level(enum CliCommand command, int level)
 	int result;
 
 	format_level_command(text, command, level);
-	if ((result = relay_to_driver(text, &heard)) == 0 && heard == DRIVER_HEARD)
+	if ((result = relay_to_driver(text, &heard)) == 0 &&
+	    driver_may_have_heard(heard))
 		note_parameters_changed();
 	return result;
 }
@@ -93,13 +90,13 @@ static void run_level_dialog(const struct LevelDialog *d, int tone)
 	int keyed = tone && d->tone_command != CLI_NONE;
 	int level;
 
-	if (relay_cli_command(cli_command_text(d->command)) != 0)
+	if (relay_to_driver(cli_command_text(d->command), NULL) != 0)
 		return;
 	level = read_level(d);
 	if (level == LEVEL_NO_VALUE || level == LEVEL_NO_INPUT) {
 		console_line(d->unchanged);
 		if (keyed && level == LEVEL_NO_VALUE)
-			relay_cli_command(cli_command_text(d->tone_command));
+			relay_to_driver(cli_command_text(d->tone_command), NULL);
 	} else if (level == LEVEL_ENTRY_ERROR) {
 		console_line(d->entry_error);
 	} else {
@@ -112,8 +109,8 @@ void rx_voice_dialog(void)
 	for (;;) {
 		int level;
 
-		if (relay_cli_command(cli_command_text(CLI_LEVEL_DISPLAY)) != 0 ||
-		    relay_cli_command(cli_command_text(rx_voice.command)) != 0)
+		if (relay_to_driver(cli_command_text(CLI_LEVEL_DISPLAY), NULL) != 0 ||
+		    relay_to_driver(cli_command_text(rx_voice.command), NULL) != 0)
 			return;
 		level = read_level(&rx_voice);
 		if (level == LEVEL_NO_VALUE || level == LEVEL_NO_INPUT) {

@@ -2,20 +2,11 @@
 // per pass; and every end of the program but a failed screen's.
 #include "menu.h"
 
-#include "../bridge/cli_commands.h"
-#include "../bridge/cli_launch.h"
-#include "../bridge/cli_query.h"
-#include "../bridge/cli_reply.h"
-#include "../bridge/console_output.h"
-#include "../bridge/cut_console.h"
-#include "../bridge/exit_status.h"
-#include "../bridge/operator_input.h"
-#include "../bridge/sys_message.h"
+#include "../bridge/bridge.h"
 #include "judge.h"
 #include "unsaved.h"
 
 #include <stdio.h>
-#include <stdlib.h>
 
 enum { CHOICE_BUF_SIZE = 255, MENU_LINE_SIZE = 128 };
 
@@ -25,8 +16,7 @@ static const char does_not_apply[] = "Does not apply to this Tarv device configu
 // gets to send its command before the program is gone.
 [[noreturn]] static void end_run(int status)
 {
-	cut_console_at_end();
-	exit(status);
+	bridge_end(status);
 }
 
 // Every end with status 0: the operator left, or input ended. Parameters
@@ -180,27 +170,13 @@ void run_main_menu(void)
 	char line[CHOICE_BUF_SIZE];
 	int tone = 0;
 
-	// The screen's writer ends the run itself when the screen fails; a
-	// command cut short just before still reaches the server then.
-	console_output_before_end(cut_console_at_end);
-	if (claim_standard_fds() == -1) {
-		sys_message("Error: cannot open /dev/null");
+	if (bridge_start() == -1)
 		end_run(EXIT_START_FAILED);
-	}
-	if (console_output_init() == -1) {
-		sys_message("Error: cannot catch SIGPIPE and SIGXFSZ");
-		end_run(EXIT_START_FAILED);
-	}
-	if (install_child_reaper() == -1) {
-		sys_message("Error: cannot install the child handler");
-		end_run(EXIT_START_FAILED);
-	}
-	prepare_children();
 	for (;;) {
 		if (query_config(&config) == -1)
 			end_run(EXIT_DRIVER_FAILED);
 		console_line("");
-		if (relay_cli_command(cli_command_text(CLI_ACTIVE_DEVICE)) != 0)
+		if (relay_to_driver(cli_command_text(CLI_ACTIVE_DEVICE), NULL) != 0)
 			end_run(EXIT_DRIVER_FAILED);
 		show_menu(&config, tone);
 		enum LineStatus read = prompt_line("\nPlease enter your selection now: ",

@@ -2,7 +2,7 @@
 // get through, and the note about it at the end of a run with status 0.
 #include "unsaved.h"
 
-#include "../bridge/console_output.h"
+#include "../bridge/bridge.h"
 
 // Set by a change to the driver's parameters, cleared by their save. W
 // saves only the device active then: one that follows a device change

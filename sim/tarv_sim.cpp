@@ -11,7 +11,8 @@
 //                      empty, none, nul, long, nolf, endless, flood, silent,
 //                      megabyte, fds, stdio, nulbytes, reply:TEXT (a line), raw:TEXT
 //                      (no line feed), hex:HEX (those bytes, NUL too, as they
-//                      stand), late:TEXT (a line after 300 ms), exit:STATUS
+//                      stand), late:TEXT (a line after 300 ms), gated:TEXT (a
+//                      line once the file TARV_SIM_GATE exists), exit:STATUS
 //   TARV_SIM_FAST      when set, auto-detect and tone keying take no time
 //   TARV_SIM_DISPLAY_LINES  the level display ends after this many updates
 //   TARV_SIM_LIFETIME  seconds after which any process ends (default 20)
@@ -475,6 +476,13 @@ static int run_fault(const char *mode)
 	} else if (strncmp(mode, "late:", 5) == 0) {
 		sleep_ms(300);
 		printf("%s\n", mode + 5);
+	} else if (strncmp(mode, "gated:", 6) == 0) {
+		const char *gate = getenv("TARV_SIM_GATE");
+
+		// Until the test opens the gate; the lifetime bounds the wait.
+		while (gate != NULL && access(gate, F_OK) == -1)
+			sleep_ms(5);
+		printf("%s\n", mode + 6);
 	} else if (strncmp(mode, "exit:", 5) == 0) {
 		return to_int(mode + 5, 1);
 	} else {

@@ -178,10 +178,14 @@ TEST_F(OperatorTest, ALevelSetThatFindsNoConsoleSlotIsNamed)
 // A command whose console finds no slot never reaches the server, and
 // changes nothing the note on leaving tells: after a W refused so, the
 // level set before it is still unsaved; a level set refused so is no change.
+// So for root, whose refused console writes nothing, and for an operator
+// who cannot read asterisk.conf, whose refused console writes its warning
+// and nothing more: each is told which command was lost.
 TEST_F(OperatorTest, ACommandThatFindsNoConsoleSlotChangesNothingTheNoteTells)
 {
-	const std::string prompt = "Current Rx squelch level of [radio1]: 350\n" +
+	const std::string current = "Current Rx squelch level of [radio1]: 350\n" +
 	    SQUELCH_PROMPT;
+	const std::string set = "Rx squelch level of [radio1] set to 250\n";
 	struct Case {
 		bool set_first;
 		std::string refused, command, note;
@@ -192,23 +196,33 @@ TEST_F(OperatorTest, ACommandThatFindsNoConsoleSlotChangesNothingTheNoteTells)
 		{ false, "250\n", SQUELCH + "250", "",
 		    { CONFIG, ACTIVE, SQUELCH, CONFIG, ACTIVE } },
 	};
+	// Root first: once hidden, the console's configuration stays so.
+	for (bool warned_operator : { false, true })
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.command);
-		start();
-		EXPECT_NEXT(sample_menu());
-		if (c.set_first) {
-			send("5\n");
-			EXPECT_NEXT(prompt);
-			send("250\n");
-			EXPECT_NEXT("Rx squelch level of [radio1] set to 250\n" + sample_menu());
+		SCOPED_TRACE(warned_operator ? "an operator warned" : "root");
+		// What the warned operator's consoles write first of all.
+		const std::string first = warned_operator ? NO_CONFIG + "\n" : "";
+		auto seen = [warned_operator](const std::string &screen) {
+			return warned_operator ? warned(screen) : screen;
+		};
+		if (warned_operator) {
+			ASSERT_NO_FATAL_FAILURE(start_warned());
 		} else {
-			send("5\n");
-			EXPECT_NEXT(prompt);
+			start();
+		}
+		EXPECT_NEXT(seen(sample_menu()));
+		send("5\n");
+		EXPECT_NEXT(first + current);
+		if (c.set_first) {
+			send("250\n");
+			EXPECT_NEXT(first + set + seen(sample_menu()));
 		}
 		ASSERT_NO_FATAL_FAILURE(type_refused(c.refused));
-		EXPECT_NEXT(sample_menu());
+		EXPECT_NEXT(first + seen(sample_menu()));
 		leave();
-		EXPECT_EQ(world_stderr(world), printed_nothing(c.command) + c.note);
+		EXPECT_EQ(world_stderr(world), (warned_operator ? WARNED_NO_CONFIG : "") +
+		    printed_nothing(c.command) + c.note);
 		Commands got = world_commands(world);
 		got.erase(std::remove(got.begin(), got.end(), LEVEL_DISPLAY),
 		    got.end());

@@ -2,7 +2,12 @@
 // replies that begin like the console's start-up warnings, against every
 // server.
 #include "../support/texts.h"
+#include "../support/proc_watch.h"
+#include "../support/timing.h"
 #include "../support/world.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
@@ -13,12 +18,6 @@
 using Commands = std::vector<std::string>;
 
 static const std::vector<std::string> SAMPLE = { "Radio3", "radio1", "radio2" };
-
-// A screen whose first relay starts with the console's warning.
-static std::string warned(const std::string &screen)
-{
-	return "\n" + NO_CONFIG + "\n" + screen.substr(1);
-}
 
 // Item 5's showing of the present level, after the console's warning.
 static std::string squelch_shown(const std::string &device, int level)
@@ -35,24 +34,7 @@ static std::string changed_to(const std::string &device, bool warning)
 	    device + "]\n";
 }
 
-class CutTest : public MenuTest {
-protected:
-	// Starts the menu with every console warning first, as the real one
-	// does for an operator who cannot read asterisk.conf.
-	void start_warned()
-	{
-		std::string why;
-
-		if (backend() == BACKEND_SIM) {
-			world.extra_env.push_back("TARV_SIM_WARNING=" + NO_CONFIG);
-			start();
-			return;
-		}
-		ASSERT_NO_FATAL_FAILURE(world_serve(world));
-		ASSERT_TRUE(real_server->hide_console_config(why)) << why;
-		start(real_server->as_operator(world_menu_copy(world)));
-	}
-};
+class CutTest : public MenuTest {};
 
 // A second line end in the same write cuts each showing before its console
 // has written its warning. The console still gets to send its command: a
@@ -179,3 +161,120 @@ TEST_P(CutTest, ADeviceNamedLikeAConsoleWarningIsListedAndSelected)
 }
 
 INSTANTIATE_BACKENDS(CutTest);
+
+// A console that writes its start-up warning and nothing more, as one the
+// server refuses at its console limit does for an operator who cannot read
+// asterisk.conf: its command never got through, and the operator is told
+// so as root is. A set lost so changes nothing, a W lost so saves nothing,
+// and a query answered so gave no reply.
+TEST_F(SimTest, AConsoleThatWritesOnlyItsWarningNeverGotThrough)
+{
+	const std::string shown = NO_CONFIG + "\n";
+	struct Case {
+		const char *what;
+		std::string refused;	// the command whose console writes only the warning
+		std::vector<std::pair<std::string, std::string>> steps;	// line sent, screen
+		std::string err;	// after the warning
+		int status;
+	} const cases[] = {
+		{ "a set", SQUELCH + "250", {
+			{ "5\n", squelch_shown("radio1", 350) },
+			{ "250\n", shown + warned(sample_menu()) },
+			{ "0\n", "" } },
+		  printed_nothing(SQUELCH + "250"), 0 },
+		{ "a W after a set", WRITE_PARAMS, {
+			{ "5\n", squelch_shown("radio1", 350) },
+			{ "250\n", NO_CONFIG + "\nRx squelch level of [radio1] set to 250\n" +
+			    warned(sample_menu()) },
+			{ "W\n", shown + warned(sample_menu()) },
+			{ "0\n", "" } },
+		  printed_nothing(WRITE_PARAMS) + NOTE_UNSAVED, 0 },
+		{ "the configuration query", CONFIG, {},
+		  no_reply(CONFIG), 255 },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		world.extra_env.push_back("TARV_SIM_WARNING=" + NO_CONFIG);
+		world.faults = c.refused + "=none";
+		start();
+		if (!c.steps.empty()) {
+			EXPECT_NEXT(warned(sample_menu()));
+		}
+		for (const auto &step : c.steps) {
+			send(step.first);
+			if (!step.second.empty()) {
+				EXPECT_NEXT(step.second);
+			}
+		}
+		EXPECT_EQ(exit_status(), c.status);
+		EXPECT_EQ(world_stderr(world), WARNED_NO_CONFIG + c.err);
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
+}
+
+// A command cut short by Enter is judged when its console's fate is known.
+// A second line end in one write cuts W, or a level set, before its console
+// has written a byte; the console complains only once the menu waits for
+// it. The complaint says the driver never heard it: such a W saved nothing,
+// and such a set changed nothing. A console that is still silent when the
+// wait runs out is named as still running, and the book takes the safe
+// side: that W is no save, that set a change.
+TEST_F(SimTest, ACutCommandIsJudgedByWhatItsConsoleWritesAfterTheCut)
+{
+	const std::string shown = "Current Rx squelch level of [radio1]: 350\n" +
+	    SQUELCH_PROMPT;
+	const std::string set = "Rx squelch level of [radio1] set to 250\n";
+	struct Case {
+		const char *what;
+		std::string cut;	// the command cut short
+		bool complains;		// its console complains late, or stays silent
+		bool w;			// W is cut, after a set that got through
+		std::string err;
+	} const cases[] = {
+		{ "a W that complains", WRITE_PARAMS, true, true, NOTE_UNSAVED },
+		{ "a set that complains", SQUELCH + "250", true, false, "" },
+		{ "a silent W", WRITE_PARAMS, false, true,
+		  still_running(WRITE_PARAMS) + NOTE_UNSAVED },
+		{ "a silent set", SQUELCH + "250", false, false,
+		  still_running(SQUELCH + "250") + NOTE_UNSAVED },
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const std::string gate = world.dir + "/gate";
+
+		world.extra_env.push_back("TARV_SIM_GATE=" + gate);
+		world.faults = c.cut + (c.complains ? "=gated:" + unable_to_connect(world) :
+		    "=silent");
+		start();
+		EXPECT_NEXT(sample_menu());
+		send("5\n");
+		EXPECT_NEXT(shown);
+		if (c.w) {
+			send("250\n");
+			EXPECT_NEXT(set + sample_menu());
+			send("W\n\n");
+		} else {
+			send("250\n\n");
+		}
+		// The menu's one poll() is its wait for the cut console.
+		int waited = 0;
+		while (wchan_of(pty.pid) != "do_sys_poll" && waited < bound_ms(5000)) {
+			usleep(2000);
+			waited += 2;
+		}
+		ASSERT_EQ(wchan_of(pty.pid), "do_sys_poll");
+		if (c.complains) {
+			int fd = open(gate.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+			ASSERT_GE(fd, 0);
+			close(fd);
+		}
+		EXPECT_NEXT(sample_menu());
+		leave();
+		EXPECT_EQ(world_stderr(world), c.err);
+		Commands sent = { CONFIG, ACTIVE, SQUELCH, SQUELCH + "250", CONFIG, ACTIVE };
+		if (c.w)
+			sent.insert(sent.end(), { WRITE_PARAMS, CONFIG, ACTIVE });
+		EXPECT_EQ(world_commands(world), sent);
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
+}

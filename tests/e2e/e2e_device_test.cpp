@@ -161,7 +161,8 @@ TEST_P(MenuTest, EveryNameReachesTheDriverExactly)
 // names are listed, standard error says the list was cut, and any of them
 // works. 16 names of 26 characters: nine arrive whole and the tenth is cut.
 // Ten names that fill the 255 bytes exactly, the comma after the tenth just
-// past them: all ten are whole.
+// past them: all ten are whole. A list that follows the console's start-up
+// warning is told and judged as the same list alone.
 TEST_P(MenuTest, ACutListShowsOnlyWholeNamesAndSaysSo)
 {
 	struct Case {
@@ -171,7 +172,11 @@ TEST_P(MenuTest, ACutListShowsOnlyWholeNamesAndSaysSo)
 		{ std::vector<int>(16, 26), 9 },
 		{ { 24, 24, 24, 24, 24, 24, 24, 24, 24, 30, 8, 8, 8, 8, 8, 8 }, 10 },
 	};
+	for (bool warning : { false, true })
 	for (const auto &c : cases) {
+		auto seen = [warning](const std::string &screen) {
+			return warning ? warned(screen) : screen;
+		};
 		std::vector<std::string> names, shown;
 		for (size_t i = 0; i < c.lengths.size(); i++) {
 			char name[16];	// room for any int, as 32-bit g++ asks
@@ -183,16 +188,22 @@ TEST_P(MenuTest, ACutListShowsOnlyWholeNamesAndSaysSo)
 		const std::string &last = shown.back();
 
 		SCOPED_TRACE(c.whole);
+		SCOPED_TRACE(warning ? "after the console's warning" : "alone");
 		world_set_names(world, names);
-		start();
-		EXPECT_NEXT(menu_screen(names[0], true, true, false));
+		if (warning) {
+			ASSERT_NO_FATAL_FAILURE(start_warned());
+		} else {
+			start();
+		}
+		EXPECT_NEXT(seen(menu_screen(names[0], true, true, false)));
 		send("1\n");
-		EXPECT_NEXT(selection_screen(names[0], shown));
+		EXPECT_NEXT(seen(selection_screen(names[0], shown)));
 		send(std::to_string(c.whole) + "\n");
-		EXPECT_NEXT("Active Tarv device changed to [" + last + "]\n");
-		EXPECT_NEXT(menu_screen(last, true, true, false));
+		EXPECT_NEXT((warning ? NO_CONFIG + "\n" : "") +
+		    "Active Tarv device changed to [" + last + "]\n");
+		EXPECT_NEXT(seen(menu_screen(last, true, true, false)));
 		leave();
-		EXPECT_EQ(world_stderr(world), LIST_CUT);
+		EXPECT_EQ(world_stderr(world), (warning ? WARNED_NO_CONFIG : "") + LIST_CUT);
 		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, ACTIVE, LIST,
 		    active_command(last), CONFIG, ACTIVE }));
 		ASSERT_NO_FATAL_FAILURE(renew());

@@ -69,7 +69,8 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 
 // The menu stopped (^Z) while it waits for a cut console, past the wait's
 // second, and the console ending meanwhile: once the menu runs again it
-// looks at the console before it warns, and has nothing to say.
+// looks at the console before it warns: it is not called running, only
+// told, as any console that wrote nothing, to have printed nothing.
 TEST_F(SimTest, AConsoleThatEndedWhileTheMenuWasStoppedIsNotCalledRunning)
 {
 	world.faults = PRINT_PARAMS + "=silent";
@@ -100,7 +101,7 @@ TEST_F(SimTest, AConsoleThatEndedWhileTheMenuWasStoppedIsNotCalledRunning)
 	ASSERT_EQ(kill(pty.pid, SIGCONT), 0);
 	EXPECT_NEXT(sample_menu());
 	leave();
-	EXPECT_EQ(world_stderr(world), "");
+	EXPECT_EQ(world_stderr(world), printed_nothing(PRINT_PARAMS));
 }
 
 // After the dialog's message the menu's next read ends the program with 0;
@@ -270,8 +271,7 @@ TEST_F(SimTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
 
 // A relayed command that ends without a byte never got through: the
 // operator is told which, and the menu goes on as before. One that Enter
-// cut short is no loss of that kind; one that outlives the wait for it is
-// named as still running.
+// cut short and that outlives the wait for it is named as still running.
 TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 {
 	struct Case {

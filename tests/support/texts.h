@@ -254,4 +254,7 @@ inline const std::string NO_CONFIG = "Unable to open specified master config "
     "file '" TARV_ASTERISK_PREFIX "/etc/asterisk/asterisk.conf', using built-in "
     "defaults";
 
+// How the menu tells that warning on standard error, once in a run.
+inline const std::string WARNED_NO_CONFIG = asterisk_warned(NO_CONFIG);
+
 #endif

@@ -518,6 +518,25 @@ void WorldTest::renew()
 	ASSERT_TRUE(world_init(world));
 }
 
+void WorldTest::start_warned()
+{
+	std::string why;
+
+	if (backend() == BACKEND_SIM) {
+		world.extra_env.push_back("TARV_SIM_WARNING=" + NO_CONFIG);
+		start();
+		return;
+	}
+	ASSERT_NO_FATAL_FAILURE(world_serve(world));
+	ASSERT_TRUE(real_server->hide_console_config(why)) << why;
+	start(real_server->as_operator(world_menu_copy(world)));
+}
+
+std::string warned(const std::string &screen)
+{
+	return "\n" + NO_CONFIG + "\n" + screen.substr(1);
+}
+
 void WorldTest::leave()
 {
 	send("0\n");

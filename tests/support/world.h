@@ -108,6 +108,9 @@ std::string selection_screen(const std::string &active,
 // The menu of the sample's active device, radio1, with the tone off.
 const std::string &sample_menu();
 
+// A screen whose first relay starts with the console's warning NO_CONFIG.
+std::string warned(const std::string &screen);
+
 // A pass of radio1 whose display of the active device a waiting line cut
 // short: the empty line, then the menu without the device's line.
 std::string cut_pass(bool tone = false);
@@ -125,6 +128,9 @@ protected:
 	// default) in the given launch state.
 	void start(const std::vector<std::string> &argv = {},
 	    const LaunchState &launch = {});
+	// Starts the menu with every console warning first, as the real one
+	// does for an operator who cannot read asterisk.conf (NO_CONFIG).
+	void start_warned();
 	// Asserts that the screen goes on with exactly text.
 	void next(const std::string &text, int timeout_ms = 10000);
 	void send(const std::string &line) { pty_send(pty, line); }

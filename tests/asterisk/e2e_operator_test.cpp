@@ -63,6 +63,10 @@ protected:
 
 		ASSERT_TRUE(comes_true([menu] { return count_live_children_of(menu) == 0; },
 		    5000)) << "a console of the menu still runs";
+		// A console's slot comes free only after the server has closed its
+		// descriptors, some time after the console itself is gone.
+		const pid_t server = world.server.pid;
+		const int server_fds = count_fds_of(server);
 		ASSERT_TRUE(asterisk_hold_consoles(held, 128, why)) << why;
 		ASSERT_EQ(kill(world.server.pid, SIGSTOP), 0);
 		send(text);
@@ -86,6 +90,10 @@ protected:
 		asterisk_free_consoles(held);
 		EXPECT_TRUE(comes_true([] { return !asterisk_rx("core show version").empty(); },
 		    10000)) << "no console slot came free";
+		// Every slot free again, that one's too, before the menu goes on.
+		EXPECT_TRUE(comes_true([server, server_fds] { return count_fds_of(server) <= server_fds; },
+		    10000)) << "the server holds " << count_fds_of(server) << " descriptors, "
+		    << server_fds << " before the consoles were held";
 		ASSERT_EQ(kill(menu, SIGCONT), 0);
 	}
 

@@ -1,4 +1,4 @@
-// Reading a command's one-line reply, and relaying a command's output to the console.
+// Reading a command's one-line reply, and relaying a command's output to the screen.
 #ifndef TARV_BRIDGE_CLI_REPLY_H
 #define TARV_BRIDGE_CLI_REPLY_H
 

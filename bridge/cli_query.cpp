@@ -175,7 +175,6 @@ int driver_may_have_heard(enum DriverHeard heard)
 
 int relay_to_driver(const char *command, enum DriverHeard *heard)
 {
-	char answer[CONSOLE_WARNING_START_MAX + 1];
 	enum DriverHeard mine;
 	struct Console console;
 	int result = relay_cli_command(command, &console);
@@ -197,6 +196,8 @@ int relay_to_driver(const char *command, enum DriverHeard *heard)
 	if (console.fate == CONSOLE_SILENT) {
 		*heard = DRIVER_SILENT;
 	} else {
+		char answer[CONSOLE_WARNING_START_MAX + 1];
+
 		memcpy(answer, console.seen.line, (size_t)console.seen.len);
 		answer[console.seen.len] = '\0';
 		if (classify_server_answer(answer) != ANSWER_OTHER)

@@ -27,7 +27,6 @@ TEST_P(ConsoleTest, ATextIsSplitIntoWordsAsTheConsoleParsesIt)
 		Words words;
 		std::string out;
 	};
-	const std::string changed = "Active Tarv device changed to [";
 	const std::string missing = "Tarv device [";
 	std::string many = "tarv active";
 	Words many_words = { "tarv", "active" };
@@ -37,22 +36,22 @@ TEST_P(ConsoleTest, ATextIsSplitIntoWordsAsTheConsoleParsesIt)
 	many_words.resize(62, "ww");
 	many_words.push_back("w");
 	const Case cases[] = {
-		{ "tarv active \"a b\"", { "tarv", "active", "a b" }, changed + "a b]\n" },
+		{ "tarv active \"a b\"", { "tarv", "active", "a b" }, active_changed("a b") },
 		{ "  tarv   active  ", { "tarv", "active" }, active_line("a b") + "\n" },
-		{ "tarv\tactive\t\"\"", { "tarv", "active", "" }, changed + "]\n" },
-		{ "tarv active \"  lead\"", { "tarv", "active", "  lead" }, changed + "  lead]\n" },
-		{ "tarv active x\\\"y\\\\z", { "tarv", "active", "x\"y\\z" }, changed + "x\"y\\z]\n" },
+		{ "tarv\tactive\t\"\"", { "tarv", "active", "" }, active_changed("") },
+		{ "tarv active \"  lead\"", { "tarv", "active", "  lead" }, active_changed("  lead") },
+		{ "tarv active x\\\"y\\\\z", { "tarv", "active", "x\"y\\z" }, active_changed("x\"y\\z") },
 		{ "tarv active \"tab\there\"", { "tarv", "active", "tab\there" },
-		    changed + "tab\there]\n" },
+		    active_changed("tab\there") },
 		{ "tarv active ab\"c d\"e", { "tarv", "active", "abc de" },
 		    missing + "abc de] not found\n" },
 		{ "tarv active \"open", { "tarv", "active", "open" }, missing + "open] not found\n" },
 		{ "tarv active end\\", { "tarv", "active", "end" }, missing + "end] not found\n" },
 		{ "tarv active \\", { "tarv", "active" }, active_line("tab\there") + "\n" },
-		{ "TARV Active radio1", { "TARV", "Active", "radio1" }, changed + "radio1]\n" },
+		{ "TARV Active radio1", { "TARV", "Active", "radio1" }, active_changed("radio1") },
 		{ "\n\t tarv active a\nb", { "tarv", "active", "a\nb" }, missing + "a\nb] not found\n" },
 		{ "tarv active \"\\\"", { "tarv", "active", "\"" }, missing + "\"] not found\n" },
-		{ "tarv active \"\"\"\"", { "tarv", "active", "" }, changed + "]\n" },
+		{ "tarv active \"\"\"\"", { "tarv", "active", "" }, active_changed("") },
 		{ "tarv \"active\"", { "tarv", "active" }, active_line("") + "\n" },
 		{ "tarv active a b", { "tarv", "active", "a", "b" }, ACTIVE_USAGE },
 		{ "tarv tune menu-support", { "tarv", "tune", "menu-support" },
@@ -121,7 +120,7 @@ TEST_P(ConsoleTest, DeviceNamesOfAnyBytesAreListedAndSelected)
 	for (const std::string &n : { every, names[1], names[4], names[5] }) {
 		SCOPED_TRACE(quoted(n));
 		r = rx("tarv active " + quoted(n));
-		EXPECT_EQ(r.out, "Active Tarv device changed to [" + n + "]\n");
+		EXPECT_EQ(r.out, active_changed(n));
 		r = rx("tarv tune menu-support 0");
 		EXPECT_EQ(r.out, "1,1,0\n");
 	}

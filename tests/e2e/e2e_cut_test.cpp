@@ -30,8 +30,7 @@ static std::string squelch_shown(const std::string &device, int level)
 // The driver's word on a device change, after the warning when one came.
 static std::string changed_to(const std::string &device, bool warning)
 {
-	return (warning ? NO_CONFIG + "\n" : "") + "Active Tarv device changed to [" +
-	    device + "]\n";
+	return (warning ? NO_CONFIG + "\n" : "") + active_changed(device);
 }
 
 class CutTest : public MenuTest {};

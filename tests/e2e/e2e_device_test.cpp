@@ -37,7 +37,7 @@ TEST_P(MenuTest, ChoosingADeviceMakesTheMenuFollowIt)
 		send("1\n");
 		EXPECT_NEXT(selection_screen(active, SAMPLE));
 		send(c.entry);
-		EXPECT_NEXT(std::string("Active Tarv device changed to [") + c.name + "]\n");
+		EXPECT_NEXT(active_changed(c.name));
 		EXPECT_NEXT(menu_screen(c.name, c.rx, c.ctcss, false));
 		expected.insert(expected.end(), { ACTIVE, LIST,
 		    active_command(c.name), CONFIG, ACTIVE });
@@ -144,7 +144,7 @@ TEST_P(MenuTest, EveryNameReachesTheDriverExactly)
 		send("1\n");
 		EXPECT_NEXT(selection_screen(active, listed));
 		send(std::to_string(i + 1) + "\n");
-		EXPECT_NEXT("Active Tarv device changed to [" + names[i] + "]\n");
+		EXPECT_NEXT(active_changed(names[i]));
 		EXPECT_NEXT(menu_screen(names[i], true, true, false));
 		want.push_back({ "tarv", "active", names[i] });
 		active = names[i];
@@ -199,8 +199,7 @@ TEST_P(MenuTest, ACutListShowsOnlyWholeNamesAndSaysSo)
 		send("1\n");
 		EXPECT_NEXT(seen(selection_screen(names[0], shown)));
 		send(std::to_string(c.whole) + "\n");
-		EXPECT_NEXT((warning ? NO_CONFIG + "\n" : "") +
-		    "Active Tarv device changed to [" + last + "]\n");
+		EXPECT_NEXT((warning ? NO_CONFIG + "\n" : "") + active_changed(last));
 		EXPECT_NEXT(seen(menu_screen(last, true, true, false)));
 		leave();
 		EXPECT_EQ(world_stderr(world), (warning ? WARNED_NO_CONFIG : "") + LIST_CUT);
@@ -226,7 +225,7 @@ TEST_P(MenuTest, NamesWithControlBytesAreListedEscaped)
 	send("1\n");
 	EXPECT_NEXT(selection_screen(names[0], listed));
 	send("3\n");
-	EXPECT_NEXT("Active Tarv device changed to [" + names[2] + "]\n");
+	EXPECT_NEXT(active_changed(names[2]));
 	EXPECT_NEXT(menu_screen(names[2], true, true, false));
 	leave();
 	EXPECT_EQ(world_words(world).at(4),

@@ -57,7 +57,7 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 	ASSERT_TRUE(pty_expect(pty, DEVICE_PROMPT));
 	sleep(2);	// ... while the device selection reads
 	send("3\n");
-	EXPECT_NEXT("Active Tarv device changed to [radio2]\n");
+	EXPECT_NEXT(active_changed("radio2"));
 	EXPECT_NEXT(menu_screen("radio2", true, false, false));
 
 	// Every child has been collected: the session holds the menu alone.
@@ -411,7 +411,7 @@ TEST_F(SimTest, AtTheLeastDescriptorLimitCutShowingsWorkAsPlainItems)
 	send("1\n");
 	EXPECT_NEXT(selection_screen("radio1", { "Radio3", "radio1", "radio2" }));
 	send("3\n");
-	EXPECT_NEXT("Active Tarv device changed to [radio2]\n");
+	EXPECT_NEXT(active_changed("radio2"));
 	EXPECT_NEXT(menu_screen("radio2", true, false, false));
 	leave();
 	// the squelch was set after the W

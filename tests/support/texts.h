@@ -248,6 +248,12 @@ inline std::string active_line(const std::string &name)
 	return "Active Tarv device is [" + name + "]";
 }
 
+// The driver's answer to a device change, with its line end.
+inline std::string active_changed(const std::string &name)
+{
+	return "Active Tarv device changed to [" + name + "]\n";
+}
+
 // The remote console's own start-up warning for an operator who cannot read
 // the built server's asterisk.conf; the menu passes over it.
 inline const std::string NO_CONFIG = "Unable to open specified master config "

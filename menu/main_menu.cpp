@@ -10,6 +10,8 @@
 
 enum { CHOICE_BUF_SIZE = 255, MENU_LINE_SIZE = 128 };
 
+const char menu_prompt[] = "\nPlease enter your selection now: ";
+
 static const char does_not_apply[] = "Does not apply to this Tarv device configuration";
 
 // Ends the run with status. A console whose showing was cut short still
@@ -294,8 +296,7 @@ void run_main_menu(void)
 		if (relay_to_driver(cli_command_text(CLI_ACTIVE_DEVICE), NULL) != 0)
 			end_run(EXIT_DRIVER_FAILED);
 		show_menu(&config, tone);
-		enum LineStatus read = prompt_line("\nPlease enter your selection now: ",
-		    line, sizeof(line));
+		enum LineStatus read = prompt_line(menu_prompt, line, sizeof(line));
 		// A read that failed, here or at any prompt or showing before,
 		// is no leaving: it was told, and a script must see it.
 		if (read == LINE_NO_INPUT && operator_input_failed())

@@ -1,6 +1,6 @@
-// Fuzzes the menu choice judge with the menu's keys of today (the program's
-// own table is not linked here): only one of them followed by the line feed
-// is accepted, and p, t, w count as P, T, W.
+// Fuzzes the menu choice judge with a set of keys of its own (the menu's
+// table is not linked here): only one of them followed by the line feed is
+// accepted, and p, t, w count as P, T, W.
 #include "fuzz_input.h"
 #include "menu/judge.h"
 

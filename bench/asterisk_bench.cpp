@@ -6,6 +6,7 @@
 #include "bridge/cli_reply.h"
 #include "tests/asterisk/asterisk_server.h"
 #include "tests/support/pty_session.h"
+#include "menu/menu.h"
 #include "bench_helpers.h"
 
 #include <stdio.h>
@@ -74,7 +75,7 @@ static double relay_ns_per_byte()
 
 static void menu_pass(const std::string &menu)
 {
-	const std::string prompt = "\nPlease enter your selection now: ";
+	const std::string prompt = menu_prompt;
 	std::vector<double> ratios, pass_ms, extra_ms;
 	long long relayed_bytes = 0;
 	PtySession s;

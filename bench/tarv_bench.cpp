@@ -4,6 +4,7 @@
 // several rounds.
 #include "bridge/cli_launch.h"
 #include "bridge/cli_reply.h"
+#include "menu/menu.h"
 #include "bench_helpers.h"
 #include "bench_terminal.h"
 
@@ -165,7 +166,7 @@ static std::vector<std::string> sim_env()
 
 static void menu_pass()
 {
-	const std::string prompt = "\nPlease enter your selection now: ";
+	const std::string prompt = menu_prompt;
 	const int n = 30;
 	std::vector<double> ratios, pass_ms;
 	BenchTerminal s;
@@ -350,7 +351,7 @@ static long proc_kb(pid_t pid, const char *file, const char *field)
 
 static void peak_memory()
 {
-	const std::string prompt = "\nPlease enter your selection now: ";
+	const std::string prompt = menu_prompt;
 	const char *session[][2] = {
 		{ "1\n", "selection now: " }, { "2\n", nullptr }, { "2\n", nullptr },
 		{ "3\n", "for none): " }, { "\n", nullptr }, { "4\n", nullptr },

@@ -8,22 +8,16 @@
 #include <stdlib.h>
 #include <string.h>
 
-int judge_menu_choice(const char *line)
+int judge_menu_choice(const char *line, const char *keys)
 {
 	// One character and the line end: a line cut short by end of input
 	// was never confirmed with Enter.
 	if (strlen(line) != 2 || line[1] != '\n')
 		return CHOICE_INVALID;
-	switch (line[0]) {
-	case '0': case '1': case '2': case '3': case '4':
-	case '5': case '6': case '8': case '9':
-	case 'P': case 'T': case 'W':
-		return line[0];
-	case 'p': case 't': case 'w':
-		return toupper((unsigned char)line[0]);
-	default:
-		return CHOICE_INVALID;
-	}
+	// A letter may be typed in either case.
+	int choice = toupper((unsigned char)line[0]);
+
+	return strchr(keys, choice) != NULL ? choice : CHOICE_INVALID;
 }
 
 // Reads the decimal digits at *p, advancing it, into a value of at most

@@ -40,9 +40,10 @@ enum DeviceOutcome {
 	DEVICE_ENTRY_ERROR = -1	// not a device number, nor 0
 };
 
-// The menu item a choice line selects ('0'-'9', 'P', 'T', 'W'), or
-// CHOICE_INVALID. Only one character followed by the line feed counts.
-int judge_menu_choice(const char *line);
+// The menu item a choice line selects, one of keys (the menu's, upper
+// case), or CHOICE_INVALID. Only one character followed by the line feed
+// counts; a lower-case letter counts as its upper case.
+int judge_menu_choice(const char *line, const char *keys);
 
 // Reads "%d,%d,%d" as scanf would; a number past an int's range is taken
 // as INT_MAX or INT_MIN. Returns 0 and fills config, or -1 leaving it

@@ -10,6 +10,8 @@
 
 enum { CHOICE_BUF_SIZE = 255, MENU_LINE_SIZE = 128 };
 
+const char menu_prompt[] = "\nPlease enter your selection now: ";
+
 static const char does_not_apply[] = "Does not apply to this Tarv device configuration";
 
 // Ends the run with status. A console whose showing was cut short still
@@ -43,42 +45,15 @@ static int query_config(struct DeviceConfig *config)
 	return 0;
 }
 
-// One menu line, or the "does not apply" line when the item does not.
-static void item_line(char item, int applies, const char *text)
-{
-	char line[MENU_LINE_SIZE];
-
-	snprintf(line, sizeof(line), "%c) %s\n", item, applies ? text : does_not_apply);
-	console_text(line);
-}
+// The test tone's state as the menu names it, in item T's line and in
+// its toggle's message.
+#define TONE_ENABLED "Enabled"
+#define TONE_DISABLED "Disabled"
+#define TONE_TOGGLE_TEXT "Toggle Transmit Test Tone/Keying (currently "
 
 static const char *tone_state(int test_tone_enabled)
 {
-	return test_tone_enabled ? "Enabled" : "Disabled";
-}
-
-static void show_menu(const struct DeviceConfig *config, int tone)
-{
-	int rx = config->rx_tuning_applies != 0;
-	char line[MENU_LINE_SIZE];
-
-	console_line("1) Select Tarv device");
-	item_line('2', rx, "Auto-Detect Rx Noise Level Value (with no carrier)");
-	console_line("3) Set Rx Voice Level (using display)");
-	item_line('4', rx, "Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)");
-	item_line('5', rx, "Set Rx Squelch Level");
-	console_line(tone ? "6) Set Transmit Voice Level and send test tone (no CTCSS)"
-	    : "6) Set Transmit Voice Level");
-	item_line('8', config->tx_ctcss_applies != 0, tone ?
-	    "Set Transmit CTCSS Level and send CTCSS tone" :
-	    "Set Transmit CTCSS Level");
-	item_line('9', rx, "Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)");
-	console_line("P) Print Current Parameter Values");
-	snprintf(line, sizeof(line), "T) Toggle Transmit Test Tone/Keying (currently %s)\n",
-	    tone_state(tone));
-	console_text(line);
-	console_line("W) Write (Save) Current Parameter Values");
-	console_line("0) Exit Menu");
+	return test_tone_enabled ? TONE_ENABLED : TONE_DISABLED;
 }
 
 // Relays one item's command; -1 when it failed to start or its wait
@@ -102,65 +77,207 @@ static int detect(enum CliCommand command)
 	return 0;
 }
 
-// Carries out one judged choice other than '0'; -1 when the program
-// cannot go on.
+// The items' actions, one for each row of the menu below. Each gets the
+// test tone's state, and returns -1 when the program cannot go on.
+static int act_select_device(int *)
+{
+	return select_device();
+}
+
+static int act_detect_rx_noise(int *)
+{
+	return detect(CLI_AUTO_RX_NOISE);
+}
+
+static int act_rx_voice(int *)
+{
+	rx_voice_dialog();
+	return 0;
+}
+
+static int act_detect_rx_ctcss(int *)
+{
+	return detect(CLI_AUTO_RX_CTCSS);
+}
+
+static int act_squelch(int *)
+{
+	squelch_dialog();
+	return 0;
+}
+
+static int act_tx_voice(int *tone)
+{
+	tx_voice_dialog(*tone);
+	return 0;
+}
+
+static int act_tx_ctcss(int *tone)
+{
+	tx_ctcss_dialog(*tone);
+	return 0;
+}
+
+static int act_detect_rx_voice(int *)
+{
+	return detect(CLI_AUTO_RX_VOICE);
+}
+
+static int act_print(int *)
+{
+	enum DriverHeard heard;
+
+	return relay_item(CLI_PRINT_PARAMS, &heard);
+}
+
+static int act_toggle_tone(int *tone)
+{
+	char line[MENU_LINE_SIZE];
+
+	*tone = !*tone;
+	snprintf(line, sizeof(line), "Transmit Test Tone/Keying is now %s\n",
+	    tone_state(*tone));
+	console_text(line);
+	return 0;
+}
+
+static int act_write(int *)
+{
+	enum DriverHeard heard;
+
+	if (relay_item(CLI_WRITE_PARAMS, &heard) == -1)
+		return -1;
+	// A W that never reached the driver saved nothing.
+	if (heard == DRIVER_HEARD)
+		note_parameters_saved();
+	return 0;
+}
+
+static int act_leave(int *)
+{
+	leave_menu();
+}
+
+// Which devices an item applies to; on any other it shows does_not_apply
+// and its choice does nothing.
+enum ItemApplies { APPLIES_ALWAYS, APPLIES_RX_TUNING, APPLIES_TX_CTCSS };
+
+// One item of the menu: its key, upper case; its text, and its text with
+// the test tone on (NULL: the same); the devices it applies to; its action.
+struct MenuItem {
+	char key;
+	const char *text;
+	const char *tone_text;
+	enum ItemApplies applies;
+	int (*act)(int *tone);
+};
+
+// The menu, in the order it is shown. A choice added to the menu is one
+// more row here.
+static constexpr struct MenuItem menu_items[] = {
+	{ '1', "Select Tarv device", NULL, APPLIES_ALWAYS, act_select_device },
+	{ '2', "Auto-Detect Rx Noise Level Value (with no carrier)", NULL,
+	    APPLIES_RX_TUNING, act_detect_rx_noise },
+	{ '3', "Set Rx Voice Level (using display)", NULL, APPLIES_ALWAYS,
+	    act_rx_voice },
+	{ '4', "Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)", NULL,
+	    APPLIES_RX_TUNING, act_detect_rx_ctcss },
+	{ '5', "Set Rx Squelch Level", NULL, APPLIES_RX_TUNING, act_squelch },
+	{ '6', "Set Transmit Voice Level",
+	    "Set Transmit Voice Level and send test tone (no CTCSS)",
+	    APPLIES_ALWAYS, act_tx_voice },
+	{ '8', "Set Transmit CTCSS Level",
+	    "Set Transmit CTCSS Level and send CTCSS tone",
+	    APPLIES_TX_CTCSS, act_tx_ctcss },
+	{ '9', "Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)",
+	    NULL, APPLIES_RX_TUNING, act_detect_rx_voice },
+	{ 'P', "Print Current Parameter Values", NULL, APPLIES_ALWAYS, act_print },
+	{ 'T', TONE_TOGGLE_TEXT TONE_DISABLED ")", TONE_TOGGLE_TEXT TONE_ENABLED ")",
+	    APPLIES_ALWAYS, act_toggle_tone },
+	{ 'W', "Write (Save) Current Parameter Values", NULL, APPLIES_ALWAYS,
+	    act_write },
+	{ '0', "Exit Menu", NULL, APPLIES_ALWAYS, act_leave },
+};
+
+enum { MENU_ITEM_COUNT = sizeof(menu_items) / sizeof(menu_items[0]) };
+
+// The table's keys as one string, for the judge of a choice line.
+struct MenuKeys {
+	char keys[MENU_ITEM_COUNT + 1];
+};
+
+static constexpr struct MenuKeys keys_of_menu(void)
+{
+	struct MenuKeys k = {};
+
+	for (int i = 0; i < MENU_ITEM_COUNT; i++)
+		k.keys[i] = menu_items[i].key;
+	k.keys[MENU_ITEM_COUNT] = '\0';
+	return k;
+}
+
+static constexpr struct MenuKeys menu_keys_table = keys_of_menu();
+
+// A key is shown and typed as one character; a lower-case letter would be
+// judged as its upper case, and two rows with one key would hide one.
+static constexpr int keys_are_usable(void)
+{
+	for (int i = 0; i < MENU_ITEM_COUNT; i++) {
+		char key = menu_items[i].key;
+
+		if (key <= ' ' || key > '~' || (key >= 'a' && key <= 'z'))
+			return 0;
+		for (int j = i + 1; j < MENU_ITEM_COUNT; j++)
+			if (menu_items[j].key == key)
+				return 0;
+	}
+	return 1;
+}
+static_assert(keys_are_usable(), "menu keys: printable, upper case, each once");
+
+const char *menu_keys(void)
+{
+	return menu_keys_table.keys;
+}
+
+static int item_applies(const struct MenuItem *item,
+    const struct DeviceConfig *config)
+{
+	switch (item->applies) {
+	case APPLIES_RX_TUNING:
+		return config->rx_tuning_applies != 0;
+	case APPLIES_TX_CTCSS:
+		return config->tx_ctcss_applies != 0;
+	case APPLIES_ALWAYS:
+		break;
+	}
+	return 1;
+}
+
+// Each item's line, or the "does not apply" line when the item does not.
+static void show_menu(const struct DeviceConfig *config, int tone)
+{
+	char line[MENU_LINE_SIZE];
+
+	for (const struct MenuItem &item : menu_items) {
+		const char *text = tone && item.tone_text != NULL ?
+		    item.tone_text : item.text;
+
+		snprintf(line, sizeof(line), "%c) %s\n", item.key,
+		    item_applies(&item, config) ? text : does_not_apply);
+		console_text(line);
+	}
+}
+
+// Carries out one judged choice through its row; an item that does not
+// apply does nothing. -1 when the program cannot go on.
 static int act_on_choice(int choice, const struct DeviceConfig *config,
     int *tone)
 {
-	int rx = config->rx_tuning_applies != 0;
-	enum DriverHeard heard;
-
-	switch (choice) {
-	case '1':
-		return select_device();
-	case '2':
-		if (rx)
-			return detect(CLI_AUTO_RX_NOISE);
-		break;
-	case '3':
-		rx_voice_dialog();
-		break;
-	case '4':
-		if (rx)
-			return detect(CLI_AUTO_RX_CTCSS);
-		break;
-	case '5':
-		if (rx)
-			squelch_dialog();
-		break;
-	case '6':
-		tx_voice_dialog(*tone);
-		break;
-	case '8':
-		if (config->tx_ctcss_applies)
-			tx_ctcss_dialog(*tone);
-		break;
-	case '9':
-		if (rx)
-			return detect(CLI_AUTO_RX_VOICE);
-		break;
-	case 'P':
-		return relay_item(CLI_PRINT_PARAMS, &heard);
-	case 'T': {
-		char line[MENU_LINE_SIZE];
-
-		*tone = !*tone;
-		snprintf(line, sizeof(line), "Transmit Test Tone/Keying is now %s\n",
-		    tone_state(*tone));
-		console_text(line);
-		break;
-	}
-	case 'W':
-		if (relay_item(CLI_WRITE_PARAMS, &heard) == -1)
-			return -1;
-		// A W that never reached the driver saved nothing.
-		if (heard == DRIVER_HEARD)
-			note_parameters_saved();
-		break;
-	default:
-		console_line("Invalid Entry, try again");
-		break;
-	}
+	for (const struct MenuItem &item : menu_items)
+		if (item.key == choice)
+			return item_applies(&item, config) ? item.act(tone) : 0;
+	console_line("Invalid Entry, try again");
 	return 0;
 }
 
@@ -179,8 +296,7 @@ void run_main_menu(void)
 		if (relay_to_driver(cli_command_text(CLI_ACTIVE_DEVICE), NULL) != 0)
 			end_run(EXIT_DRIVER_FAILED);
 		show_menu(&config, tone);
-		enum LineStatus read = prompt_line("\nPlease enter your selection now: ",
-		    line, sizeof(line));
+		enum LineStatus read = prompt_line(menu_prompt, line, sizeof(line));
 		// A read that failed, here or at any prompt or showing before,
 		// is no leaving: it was told, and a script must see it.
 		if (read == LINE_NO_INPUT && operator_input_failed())
@@ -189,9 +305,8 @@ void run_main_menu(void)
 			leave_menu();
 		// A line too long, holding a NUL or never ended is one invalid
 		// entry, all of it.
-		int choice = read == LINE_READ ? judge_menu_choice(line) : CHOICE_INVALID;
-		if (choice == '0')
-			leave_menu();
+		int choice = read == LINE_READ ?
+		    judge_menu_choice(line, menu_keys()) : CHOICE_INVALID;
 		if (act_on_choice(choice, &config, &tone) == -1)
 			end_run(EXIT_DRIVER_FAILED);
 	}

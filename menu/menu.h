@@ -5,6 +5,13 @@
 // The main loop; never returns.
 [[noreturn]] void run_main_menu(void);
 
+// The main menu's prompt, as the screen shows it after the items.
+extern const char menu_prompt[];
+
+// The menu's keys, upper case, in the order the menu shows them: what
+// judge_menu_choice accepts.
+const char *menu_keys(void);
+
 // Level dialogs of items 3, 5, 6 and 8; each returns to the menu.
 void rx_voice_dialog(void);
 void squelch_dialog(void);

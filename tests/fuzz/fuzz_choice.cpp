@@ -1,5 +1,6 @@
-// Fuzzes the menu choice judge: only a known character followed by the line
-// feed is accepted, and p, t, w count as P, T, W.
+// Fuzzes the menu choice judge with a set of keys of its own (the menu's
+// table is not linked here): only one of them followed by the line feed is
+// accepted, and p, t, w count as P, T, W.
 #include "fuzz_input.h"
 #include "menu/judge.h"
 
@@ -8,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	char line[255];
 
 	fuzz_line(data, size, line, sizeof(line));
-	int choice = judge_menu_choice(line);
+	int choice = judge_menu_choice(line, "012345689PTW");
 	int first = (unsigned char)line[0];
 	int known = first != '\0' && strchr("012345689PTWptw", first) != NULL;
 

@@ -1,6 +1,7 @@
 // The pure judges: choice lines, configuration replies, level entries,
 // device lists and device numbers, each as a table of cases.
 #include "menu/judge.h"
+#include "menu/menu.h"
 
 #include "bridge/escape.h"
 
@@ -32,7 +33,7 @@ TEST(JudgeMenuChoice, OnlyAKnownCharacterFollowedByTheLineFeed)
 		{ std::string("P\0\n", 3), CHOICE_INVALID },
 	};
 	for (const auto &c : cases)
-		EXPECT_EQ(judge_menu_choice(c.line.c_str()), c.choice)
+		EXPECT_EQ(judge_menu_choice(c.line.c_str(), menu_keys()), c.choice)
 		    << "line '" << c.line << "'";
 }
 

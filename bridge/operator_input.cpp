@@ -69,7 +69,7 @@ static int input_ended = INPUT_GOES_ON;
 static enum LineStatus read_line(char *buf, int size, int (*next_byte)(char *c))
 {
 	int len = 0, too_long = 0, has_nul = 0, got = 0, r;
-	char c;
+	char c = '\0';	// set by next_byte whenever it gives 1
 
 	buf[0] = '\0';
 	if (input_ended)

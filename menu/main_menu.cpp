@@ -162,41 +162,41 @@ static int act_leave(int *)
 // and its choice does nothing.
 enum ItemApplies { APPLIES_ALWAYS, APPLIES_RX_TUNING, APPLIES_TX_CTCSS };
 
-// One item of the menu: its key, upper case; its text, and its text with
-// the test tone on (NULL: the same); the devices it applies to; its action.
+// One item of the menu: its text, and its text with the test tone on (NULL:
+// the same); its action; the devices it applies to; its key, upper case.
 struct MenuItem {
-	char key;
 	const char *text;
 	const char *tone_text;
-	enum ItemApplies applies;
 	int (*act)(int *tone);
+	enum ItemApplies applies;
+	char key;
 };
 
 // The menu, in the order it is shown. A choice added to the menu is one
 // more row here.
 static constexpr struct MenuItem menu_items[] = {
-	{ '1', "Select Tarv device", NULL, APPLIES_ALWAYS, act_select_device },
-	{ '2', "Auto-Detect Rx Noise Level Value (with no carrier)", NULL,
-	    APPLIES_RX_TUNING, act_detect_rx_noise },
-	{ '3', "Set Rx Voice Level (using display)", NULL, APPLIES_ALWAYS,
-	    act_rx_voice },
-	{ '4', "Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)", NULL,
-	    APPLIES_RX_TUNING, act_detect_rx_ctcss },
-	{ '5', "Set Rx Squelch Level", NULL, APPLIES_RX_TUNING, act_squelch },
-	{ '6', "Set Transmit Voice Level",
+	{ "Select Tarv device", NULL, act_select_device, APPLIES_ALWAYS, '1' },
+	{ "Auto-Detect Rx Noise Level Value (with no carrier)", NULL,
+	    act_detect_rx_noise, APPLIES_RX_TUNING, '2' },
+	{ "Set Rx Voice Level (using display)", NULL, act_rx_voice,
+	    APPLIES_ALWAYS, '3' },
+	{ "Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)", NULL,
+	    act_detect_rx_ctcss, APPLIES_RX_TUNING, '4' },
+	{ "Set Rx Squelch Level", NULL, act_squelch, APPLIES_RX_TUNING, '5' },
+	{ "Set Transmit Voice Level",
 	    "Set Transmit Voice Level and send test tone (no CTCSS)",
-	    APPLIES_ALWAYS, act_tx_voice },
-	{ '8', "Set Transmit CTCSS Level",
+	    act_tx_voice, APPLIES_ALWAYS, '6' },
+	{ "Set Transmit CTCSS Level",
 	    "Set Transmit CTCSS Level and send CTCSS tone",
-	    APPLIES_TX_CTCSS, act_tx_ctcss },
-	{ '9', "Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)",
-	    NULL, APPLIES_RX_TUNING, act_detect_rx_voice },
-	{ 'P', "Print Current Parameter Values", NULL, APPLIES_ALWAYS, act_print },
-	{ 'T', TONE_TOGGLE_TEXT TONE_DISABLED ")", TONE_TOGGLE_TEXT TONE_ENABLED ")",
-	    APPLIES_ALWAYS, act_toggle_tone },
-	{ 'W', "Write (Save) Current Parameter Values", NULL, APPLIES_ALWAYS,
-	    act_write },
-	{ '0', "Exit Menu", NULL, APPLIES_ALWAYS, act_leave },
+	    act_tx_ctcss, APPLIES_TX_CTCSS, '8' },
+	{ "Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)",
+	    NULL, act_detect_rx_voice, APPLIES_RX_TUNING, '9' },
+	{ "Print Current Parameter Values", NULL, act_print, APPLIES_ALWAYS, 'P' },
+	{ TONE_TOGGLE_TEXT TONE_DISABLED ")", TONE_TOGGLE_TEXT TONE_ENABLED ")",
+	    act_toggle_tone, APPLIES_ALWAYS, 'T' },
+	{ "Write (Save) Current Parameter Values", NULL, act_write,
+	    APPLIES_ALWAYS, 'W' },
+	{ "Exit Menu", NULL, act_leave, APPLIES_ALWAYS, '0' },
 };
 
 enum { MENU_ITEM_COUNT = sizeof(menu_items) / sizeof(menu_items[0]) };
@@ -274,9 +274,12 @@ static void show_menu(const struct DeviceConfig *config, int tone)
 static int act_on_choice(int choice, const struct DeviceConfig *config,
     int *tone)
 {
-	for (const struct MenuItem &item : menu_items)
-		if (item.key == choice)
-			return item_applies(&item, config) ? item.act(tone) : 0;
+	for (int i = 0; i < MENU_ITEM_COUNT; i++) {
+		const struct MenuItem *item = &menu_items[i];
+
+		if (item->key == choice)
+			return item_applies(item, config) ? item->act(tone) : 0;
+	}
 	console_line("Invalid Entry, try again");
 	return 0;
 }

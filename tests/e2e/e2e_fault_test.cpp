@@ -22,9 +22,19 @@ protected:
 	{
 		SimTest::SetUp();
 		world.faults = PRINT_PARAMS + "=silent";
-		world.extra_env.push_back("TARV_SIM_LIFETIME=2");
+		// Long enough to outlive the menu's one-second wait after the cut
+		// at any speed; the test then waits for its end.
+		world.extra_env.push_back("TARV_SIM_LIFETIME=" +
+		    std::to_string(lifetime_s));
 		start();
 		EXPECT_NEXT(sample_menu());
+	}
+	const int lifetime_s = bound_ms(2000) / 1000;
+
+	// Until the child left running has ended, and the menu collected it.
+	void wait_for_its_end()
+	{
+		ASSERT_TRUE(session_shrinks_to(pty.pid, 1, lifetime_s * 1000 + 10000));
 	}
 	void leave_child_running()
 	{
@@ -38,7 +48,8 @@ protected:
 TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 {
 	leave_child_running();
-	sleep(2);	// the child ends while the menu prompt reads
+	// the child ends while the menu prompt reads
+	ASSERT_NO_FATAL_FAILURE(wait_for_its_end());
 	send("w\n");
 	EXPECT_NEXT("Parameters of Tarv device [radio1] saved\n");
 	EXPECT_NEXT(sample_menu());
@@ -47,7 +58,8 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 	send("5\n");
 	EXPECT_NEXT("Current Rx squelch level of [radio1]: 350\n" +
 	    SQUELCH_PROMPT);
-	sleep(2);	// ... while a level prompt reads
+	// ... while a level prompt reads
+	ASSERT_NO_FATAL_FAILURE(wait_for_its_end());
 	send("250\n");
 	EXPECT_NEXT("Rx squelch level of [radio1] set to 250\n");
 	EXPECT_NEXT(sample_menu());
@@ -55,7 +67,8 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 	leave_child_running();
 	send("1\n");
 	ASSERT_TRUE(pty_expect(pty, DEVICE_PROMPT));
-	sleep(2);	// ... while the device selection reads
+	// ... while the device selection reads
+	ASSERT_NO_FATAL_FAILURE(wait_for_its_end());
 	send("3\n");
 	EXPECT_NEXT(active_changed("radio2"));
 	EXPECT_NEXT(menu_screen("radio2", true, false, false));
@@ -276,22 +289,25 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 {
 	struct Case {
 		std::string fault;
-		const char *lifetime, *typed;
+		int lifetime_s;		// natively; stretched under emulation
+		const char *typed;
 		std::string prompt;
 		const char *then;
 		std::string error;
 	} const cases[] = {
-		{ PRINT_PARAMS + "=none", "1", "P\n", "", "",
+		{ PRINT_PARAMS + "=none", 1, "P\n", "", "",
 		    printed_nothing(PRINT_PARAMS) },
-		{ SQUELCH + "250=none", "1", "5\n", SQUELCH_PROMPT, "250\n",
+		{ SQUELCH + "250=none", 1, "5\n", SQUELCH_PROMPT, "250\n",
 		    printed_nothing(SQUELCH + "250") },
-		{ PRINT_PARAMS + "=silent", "3", "P\n\n", "", "",
+		{ PRINT_PARAMS + "=silent", 3, "P\n\n", "", "",
 		    still_running(PRINT_PARAMS) },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.fault);
 		world.faults = c.fault;
-		world.extra_env.push_back(std::string("TARV_SIM_LIFETIME=") + c.lifetime);
+		// The silent one must outlive the menu's one-second wait at any speed.
+		world.extra_env.push_back("TARV_SIM_LIFETIME=" +
+		    std::to_string(bound_ms(c.lifetime_s * 1000) / 1000));
 		start();
 		EXPECT_NEXT(sample_menu());
 		send(c.typed);

@@ -57,7 +57,7 @@ cross_packages() {
 # not installed; nothing when all is in place.
 cross_missing() {
 	if [ "$1" != "$(dpkg --print-architecture)" ] &&
-		! dpkg --print-foreign-architectures | grep -qx "$1"; then
+		! dpkg --print-foreign-architectures | grep -x "$1" >/dev/null; then
 		echo "architecture $1"
 	fi
 	local packages

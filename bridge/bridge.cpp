@@ -13,7 +13,7 @@ int bridge_start(void)
 		sys_message("Error: cannot open /dev/null");
 		return -1;
 	}
-	if (console_output_init() == -1) {
+	if (screen_init() == -1) {
 		sys_message("Error: cannot catch SIGPIPE and SIGXFSZ");
 		return -1;
 	}

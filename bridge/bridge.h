@@ -6,7 +6,7 @@
 #define TARV_BRIDGE_BRIDGE_H
 
 #include "cli_commands.h"
-#include "console_output.h"
+#include "screen.h"
 #include "escape.h"
 #include "exit_status.h"
 #include "operator_input.h"

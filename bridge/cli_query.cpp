@@ -4,7 +4,7 @@
 
 #include "cli_launch.h"
 #include "cli_reply.h"
-#include "console_output.h"
+#include "screen.h"
 #include "console_warning.h"
 #include "cut_console.h"
 #include "escape.h"
@@ -29,7 +29,7 @@ static void pass_warning_on(int kind, const char *line, int count)
 	if (strcmp(excerpt, warned[kind]) == 0)
 		return;
 	memcpy(warned[kind], excerpt, sizeof(excerpt));
-	console_error("Asterisk warned: \"%s\"\n", excerpt);
+	screen_error("Asterisk warned: \"%s\"\n", excerpt);
 }
 
 // Reads the line after the one that ended so, into line; end then tells
@@ -128,7 +128,7 @@ enum QueryResult run_cli_query(enum CliCommand command, struct QueryReply *reply
 	// write, and the reaper collects it.
 	console_let_go(&console);
 	if (reply->count == 0) {
-		console_error("Error: Asterisk gave no reply to \"%s\"\n", text);
+		screen_error("Error: Asterisk gave no reply to \"%s\"\n", text);
 		return QUERY_NO_REPLY;
 	}
 	finish_reply(reply, end, past);
@@ -151,15 +151,15 @@ void report_server_reply(const char *reply, int count)
 	char excerpt[EXCERPT_BUF_SIZE];
 
 	excerpt_reply(reply, count, excerpt);
-	console_error("Asterisk replied: \"%s\"\n", excerpt);
+	screen_error("Asterisk replied: \"%s\"\n", excerpt);
 	switch (classify_server_answer(reply)) {
 	case ANSWER_NOT_CONNECTED:
-		console_error("Hint: Asterisk is not running, or this user may not "
+		screen_error("Hint: Asterisk is not running, or this user may not "
 		    "use its control socket: start Asterisk, or run this as root "
 		    "or as a member of the group that owns the socket\n");
 		break;
 	case ANSWER_NO_COMMAND:
-		console_error("Hint: Asterisk has no tarv commands: the tarv channel "
+		screen_error("Hint: Asterisk has no tarv commands: the tarv channel "
 		    "driver is not loaded (check: asterisk -rx "
 		    "\"module show like tarv\")\n");
 		break;

@@ -2,7 +2,7 @@
 #include "cli_reply.h"
 
 #include "cli_launch.h"
-#include "console_output.h"
+#include "screen.h"
 #include "console_warning.h"
 #include "cut_console.h"
 #include "escape.h"
@@ -48,7 +48,7 @@ void report_wait_failure(const char *text, int fd)
 	int saved = errno;
 
 	if (fd >= FD_SETSIZE)
-		console_error("%s: descriptor %d is past the %d that select() "
+		screen_error("%s: descriptor %d is past the %d that select() "
 		    "can watch (too many open descriptors)\n", text, fd, FD_SETSIZE);
 	else
 		sys_message(text);
@@ -153,7 +153,7 @@ int relay_cli_command(const char *command, struct Console *seen)
 			continue;
 		if (n != 1)
 			break;
-		console_write(&c, 1);
+		screen_write(&c, 1);
 		console_took(seen, &c, 1);
 	}
 	// Every relayed command prints something past the console's start-up
@@ -172,5 +172,5 @@ void report_printed_nothing(const char *command)
 	char shown[EXCERPT_BUF_SIZE];
 
 	excerpt_reply(command, (int)strlen(command), shown);
-	console_error("Error: Asterisk printed nothing for \"%s\"\n", shown);
+	screen_error("Error: Asterisk printed nothing for \"%s\"\n", shown);
 }

@@ -3,7 +3,7 @@
 #include "cut_console.h"
 
 #include "clock.h"
-#include "console_output.h"
+#include "screen.h"
 #include "escape.h"
 #include "sys_io.h"
 
@@ -116,7 +116,7 @@ static int let_cut_console_go(int next_follows, struct Console *seen)
 		char shown[EXCERPT_BUF_SIZE];
 
 		excerpt_reply(cut.console.command, (int)strlen(cut.console.command), shown);
-		console_error("Warning: \"%s\" is still running; the next command "
+		screen_error("Warning: \"%s\" is still running; the next command "
 		    "may reach the server first\n", shown);
 	}
 	close_keep_errno(cut.pidfd);

@@ -5,7 +5,7 @@
 // terminal, which gives one line per read, both take the lines in order.
 #include "operator_input.h"
 
-#include "console_output.h"
+#include "screen.h"
 #include "sys_message.h"
 
 #include <errno.h>
@@ -114,7 +114,7 @@ int operator_input_failed(void)
 
 enum LineStatus prompt_line(const char *prompt, char *buf, int size)
 {
-	console_text(prompt);
+	screen_text(prompt);
 	return read_operator_line(buf, size);
 }
 

@@ -1,7 +1,7 @@
 // System-error messages that keep errno for the next message.
 #include "sys_message.h"
 
-#include "console_output.h"
+#include "screen.h"
 
 #include <errno.h>
 #include <string.h>
@@ -10,6 +10,6 @@ void sys_message(const char *text)
 {
 	int saved = errno;
 
-	console_error("%s: %s\n", text, strerror(saved));
+	screen_error("%s: %s\n", text, strerror(saved));
 	errno = saved;
 }

@@ -25,7 +25,7 @@ static enum ListQuery query_device_list(struct QueryReply *reply)
 		return LIST_FAILED;
 	if (reply->line[0] == '\0' ||
 	    classify_server_answer(reply->line) != ANSWER_OTHER) {
-		console_error("Error parsing Tarv device information\n");
+		screen_error("Error parsing Tarv device information\n");
 		report_server_reply(reply->line, reply->count);
 		return LIST_UNUSABLE;
 	}
@@ -42,12 +42,12 @@ static void take_names(char reply[REPLY_BUF_SIZE], int count, enum ReplyCut cut,
 	int names = 1;
 
 	if ((int)len < count) {
-		console_error("Warning: the Tarv device list holds a NUL byte at "
+		screen_error("Warning: the Tarv device list holds a NUL byte at "
 		    "character %d; the devices from there on are not shown\n",
 		    (int)len + 1);
 		cut = REPLY_CUT_IN_FIELD;
 	} else if (cut != REPLY_WHOLE) {
-		console_error("Warning: the Tarv device list was cut at %d "
+		screen_error("Warning: the Tarv device list was cut at %d "
 		    "characters; the devices after it are not shown\n", REPLY_MAX);
 	}
 	if (cut == REPLY_CUT_IN_FIELD) {
@@ -62,7 +62,7 @@ static void take_names(char reply[REPLY_BUF_SIZE], int count, enum ReplyCut cut,
 	for (const char *p = reply; (p = strchr(p, ',')) != NULL; p++)
 		names++;
 	if (names > DEVICE_TABLE_MAX)
-		console_error("Warning: the Tarv device list names %d devices; "
+		screen_error("Warning: the Tarv device list names %d devices; "
 		    "only the first %d are shown\n", names, DEVICE_TABLE_MAX);
 	split_device_list(reply, table);
 }
@@ -73,13 +73,13 @@ static void list_devices(const struct DeviceTable *table)
 {
 	char shown[REPLY_BUF_SIZE * 4], line[sizeof(shown) + 32];
 
-	console_line("Please select from the following Tarv devices:");
+	screen_line("Please select from the following Tarv devices:");
 	for (int i = 0; i < table->count; i++) {
 		escape_text(table->names[i], shown);
 		snprintf(line, sizeof(line), "%d) Device [%s]\n", i + 1, shown);
-		console_text(line);
+		screen_text(line);
 	}
-	console_line("0) Exit Selection");
+	screen_line("0) Exit Selection");
 }
 
 // Reads the operator's pick: a device number, 0, or DEVICE_ENTRY_ERROR.
@@ -109,7 +109,7 @@ int select_device(void)
 	enum DriverHeard heard;
 	int number;
 
-	console_line("");
+	screen_line("");
 	if (relay_to_driver(cli_command_text(CLI_ACTIVE_DEVICE), NULL) != 0)
 		return 0;
 	switch (query_device_list(&reply)) {
@@ -125,16 +125,16 @@ int select_device(void)
 	list_devices(&table);
 	number = read_selection(table.count);
 	if (number == DEVICE_ENTRY_ERROR) {
-		console_line("Entry Error, Tarv device not changed");
+		screen_line("Entry Error, Tarv device not changed");
 		return 0;
 	}
 	if (number == 0) {
-		console_line("Tarv device not changed");
+		screen_line("Tarv device not changed");
 		return 0;
 	}
 	// The name goes whole or not at all: a cut name could pick another.
 	if (format_active_command(command, table.names[number - 1]) == -1) {
-		console_error("Error: that Tarv device's name is too long for the "
+		screen_error("Error: that Tarv device's name is too long for the "
 		    "remote console; Tarv device not changed\n");
 		return 0;
 	}

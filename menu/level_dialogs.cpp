@@ -94,11 +94,11 @@ static void run_level_dialog(const struct LevelDialog *d, int tone)
 		return;
 	level = read_level(d);
 	if (level == LEVEL_NO_VALUE || level == LEVEL_NO_INPUT) {
-		console_line(d->unchanged);
+		screen_line(d->unchanged);
 		if (keyed && level == LEVEL_NO_VALUE)
 			relay_to_driver(cli_command_text(d->tone_command), NULL);
 	} else if (level == LEVEL_ENTRY_ERROR) {
-		console_line(d->entry_error);
+		screen_line(d->entry_error);
 	} else {
 		send_level(keyed ? d->tone_command : d->command, level);
 	}
@@ -114,11 +114,11 @@ void rx_voice_dialog(void)
 			return;
 		level = read_level(&rx_voice);
 		if (level == LEVEL_NO_VALUE || level == LEVEL_NO_INPUT) {
-			console_line(rx_voice.unchanged);
+			screen_line(rx_voice.unchanged);
 			return;
 		}
 		if (level == LEVEL_ENTRY_ERROR)
-			console_line(rx_voice.entry_error);
+			screen_line(rx_voice.entry_error);
 		else if (send_level(rx_voice.command, level) != 0)
 			return;
 	}

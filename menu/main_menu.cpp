@@ -38,7 +38,7 @@ static int query_config(struct DeviceConfig *config)
 	if (run_cli_query(CLI_CONFIG_QUERY, &reply) != QUERY_ANSWERED)
 		return -1;
 	if (parse_device_config(reply.line, config) == -1) {
-		console_error("Error parsing device parameters\n");
+		screen_error("Error parsing device parameters\n");
 		report_server_reply(reply.line, reply.count);
 		return -1;
 	}
@@ -137,7 +137,7 @@ static int act_toggle_tone(int *tone)
 	*tone = !*tone;
 	snprintf(line, sizeof(line), "Transmit Test Tone/Keying is now %s\n",
 	    tone_state(*tone));
-	console_text(line);
+	screen_text(line);
 	return 0;
 }
 
@@ -265,7 +265,7 @@ static void show_menu(const struct DeviceConfig *config, int tone)
 
 		snprintf(line, sizeof(line), "%c) %s\n", item.key,
 		    item_applies(&item, config) ? text : does_not_apply);
-		console_text(line);
+		screen_text(line);
 	}
 }
 
@@ -280,7 +280,7 @@ static int act_on_choice(int choice, const struct DeviceConfig *config,
 		if (item->key == choice)
 			return item_applies(item, config) ? item->act(tone) : 0;
 	}
-	console_line("Invalid Entry, try again");
+	screen_line("Invalid Entry, try again");
 	return 0;
 }
 
@@ -295,7 +295,7 @@ void run_main_menu(void)
 	for (;;) {
 		if (query_config(&config) == -1)
 			end_run(EXIT_DRIVER_FAILED);
-		console_line("");
+		screen_line("");
 		if (relay_to_driver(cli_command_text(CLI_ACTIVE_DEVICE), NULL) != 0)
 			end_run(EXIT_DRIVER_FAILED);
 		show_menu(&config, tone);

@@ -33,10 +33,10 @@ void note_device_changed(void)
 void note_unsaved_parameters(void)
 {
 	if (parameters_unsaved)
-		console_error("Note: the parameters changed in this run were not "
+		screen_error("Note: the parameters changed in this run were not "
 		    "saved (W)\n");
 	else if (saved_after_device_change)
-		console_error("Note: the parameters changed in this run before a "
+		screen_error("Note: the parameters changed in this run before a "
 		    "device change may not be saved (W saves only the active "
 		    "device)\n");
 }

@@ -1,7 +1,7 @@
 // The program's one writer of standard output and standard error: whole
 // writes that wait for a terminal that is not ready, and the end of the run
 // when the screen fails.
-#include "console_output.h"
+#include "screen.h"
 
 #include "cli_commands.h"
 #include "escape.h"
@@ -24,7 +24,7 @@ static void let_write_fail(int signo)
 	(void)signo;
 }
 
-int console_output_init(void)
+int screen_init(void)
 {
 	struct sigaction sa;
 
@@ -42,11 +42,11 @@ int console_output_init(void)
 	return 0;
 }
 
-// Told with console_error itself, as sys_message would tell it: the
+// Told with screen_error itself, as sys_message would tell it: the
 // system-error messages are built on this file, never the other way round.
 [[noreturn]] static void output_failed(void)
 {
-	console_error("Error: cannot write to standard output: %s\n", strerror(errno));
+	screen_error("Error: cannot write to standard output: %s\n", strerror(errno));
 	// No console is held here: the relay judges a cut one, and lets it
 	// go, before anything more is written.
 	exit(EXIT_SCREEN_FAILED);
@@ -58,19 +58,19 @@ static void write_output(struct iovec *iov, int count)
 		output_failed();
 }
 
-void console_write(const char *bytes, size_t count)
+void screen_write(const char *bytes, size_t count)
 {
 	struct iovec iov = { const_cast<char *>(bytes), count };
 
 	write_output(&iov, 1);
 }
 
-void console_text(const char *text)
+void screen_text(const char *text)
 {
-	console_write(text, strlen(text));
+	screen_write(text, strlen(text));
 }
 
-void console_line(const char *text)
+void screen_line(const char *text)
 {
 	// One write for the line and its end, as a line-buffered stream makes.
 	struct iovec iov[2] = { { const_cast<char *>(text), strlen(text) },
@@ -85,7 +85,7 @@ enum { MESSAGE_SIZE = 1024 };
 static_assert(MESSAGE_SIZE >= CLI_TEXT_SIZE + 256 &&
     MESSAGE_SIZE >= EXCERPT_BUF_SIZE + 256, "a message buffer holds the longest quoted text and its words");
 
-void console_error(const char *format, ...)
+void screen_error(const char *format, ...)
 {
 	char text[MESSAGE_SIZE];
 	int saved = errno, n;

@@ -1,6 +1,6 @@
 // The writer of standard output over a writev that takes only part of what
-// it is given: wrapped at link time, below console_write and console_line.
-#include "bridge/console_output.h"
+// it is given: wrapped at link time, below screen_write and screen_line.
+#include "bridge/screen.h"
 #include "../support/proc_watch.h"
 #include "../support/world.h"
 
@@ -40,7 +40,7 @@ extern "C" ssize_t __wrap_writev(int fd, const struct iovec *iov, int count)
 
 // Every byte once and in order, however little each writev takes, whether
 // it stops inside the first piece, at its end, or inside the line end.
-TEST(ConsoleOutput, APartialWriteGoesOnWhereItStopped)
+TEST(ScreenTest, APartialWriteGoesOnWhereItStopped)
 {
 	struct Case {
 		size_t takes;
@@ -67,9 +67,9 @@ TEST(ConsoleOutput, APartialWriteGoesOnWhereItStopped)
 		writev_takes = c.takes;
 		writev_calls = 0;
 		if (c.line)
-			console_line(c.text.c_str());
+			screen_line(c.text.c_str());
 		else
-			console_write(c.text.data(), c.text.size());
+			screen_write(c.text.data(), c.text.size());
 		writev_takes = 0;
 		quiet_console_end(q);
 		EXPECT_EQ(read_file(out), want);

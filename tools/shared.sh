@@ -122,11 +122,12 @@ lock_wait() {
 # 0755 if missing, must be root's, not a symbolic link, writable by root
 # alone and in a parent so too; then no other user can plant a link in it
 # for root to follow, and the file, root's and 0600, is one that no other
-# user can open and hold. A wait longer than lock_wait's names the holders
-# and fails: a second run is told, not kept waiting in silence. The lock is
-# the tool's alone: while "$3"... runs, bash keeps its descriptor on one that
-# is closed at exec, so no program started keeps the lock after the tool
-# ends. Call it plainly, not in a condition, so that set -e holds in "$3"...
+# user can open and hold. A wait longer than lock_wait's seconds names the
+# holders and fails: a second run is told, not kept waiting in silence. The
+# lock is the tool's alone: while "$3"... runs, bash keeps its descriptor on
+# one that is closed at exec, so no program started keeps the lock after
+# the tool ends. Call it plainly, not in a condition, so that set -e holds
+# in "$3"...
 with_root_lock() {
 	local dir=$1 file=$1/$2 wait p owner mode
 	shift 2

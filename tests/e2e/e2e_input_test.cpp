@@ -84,13 +84,16 @@ TEST_P(MenuTest, APipeOrFileReachesThePromptsAfterTheFirstShowing)
 	}
 }
 
-// Where the prompts' first read ends is where the C library's stream would
-// end it, for that input: the script puts "5" last in what such a read
-// takes in, so the display of the active device after the long line takes
-// "250" from the descriptor, the squelch display the empty line, and its
-// prompt reads on to "100". A read of any other size sends other commands.
+// The prompts' first read ends where the C library's stream, measured on
+// that input, would end it: after the first showing's empty line, a long
+// line (one invalid entry) fills that read up to a last "5". As in a build
+// on stdio, the display of the active device then takes "250" from the
+// descriptor, the squelch display the empty line, and its prompt reads on
+// to "100". A read of any other size sends other commands.
 TEST_P(MenuTest, APromptReadEndsWhereTheStreamsWouldForAScript)
 {
+	const std::string screen = cut_pass() + INVALID_CHOICE + "\n" +
+	    cut_pass() + SQUELCH_PROMPT + cut_pass();
 	const Commands sent = { CONFIG, ACTIVE, CONFIG, ACTIVE, SQUELCH,
 	    SQUELCH + "100", CONFIG, ACTIVE };
 	for (StdinKind kind : { STDIN_PIPE, STDIN_FILE }) {
@@ -105,8 +108,7 @@ TEST_P(MenuTest, APromptReadEndsWhereTheStreamsWouldForAScript)
 		    "250\n\n100\n";
 		PipedRun r = world_run_piped(w, kind, script);
 
-		EXPECT_EQ(r.out, cut_pass() + INVALID_CHOICE + "\n" + cut_pass() +
-		    SQUELCH_PROMPT + cut_pass());
+		EXPECT_EQ(r.out, screen);
 		EXPECT_EQ(r.err, NOTE_UNSAVED);
 		EXPECT_EQ(r.status, 0);
 		EXPECT_EQ(world_commands(w), sent);

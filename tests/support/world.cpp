@@ -299,7 +299,7 @@ PipedRun world_run_piped(World &w, StdinKind kind, const std::string &input,
 size_t stdio_first_read(StdinKind kind, const std::string &dir)
 {
 	// More than any stream buffer, and less than a pipe holds.
-	const std::string lines(4 * BUFSIZ, '\n');
+	const std::string lines((size_t)4 * BUFSIZ, '\n');
 	const std::string path = dir + "/stdio-probe";
 	int fds[2];
 	FILE *f = nullptr;

@@ -1,8 +1,9 @@
 // The operator's lines. A prompt reads through one buffer that takes in
-// what one read of up to BUFSIZ bytes gives, as the C library's stream
-// would; the line that cuts a showing short is read from the descriptor
-// itself, a byte at a time, and never sees what that buffer holds. On a
-// terminal, which gives one line per read, both take the lines in order.
+// what one read of the C library's stream buffer size gives, as that
+// stream would; the line that cuts a showing short is read from the
+// descriptor itself, a byte at a time, and never sees what that buffer
+// holds. On a terminal, which gives one line per read, both take the lines
+// in order.
 #include "operator_input.h"
 
 #include "screen.h"
@@ -11,6 +12,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Up to size bytes of standard input by one read(): their count, 0 at its
@@ -33,16 +35,37 @@ static ssize_t read_input(char *buf, size_t size)
 	}
 }
 
-// What the prompts' last read took in and they have not used yet.
+// How much glibc's stream reads at once from standard input: st_blksize
+// (4096 for a pipe or an ext4 file), but BUFSIZ when fstat fails or gives
+// 0. glibc takes a larger st_blksize, as some network file systems give,
+// for BUFSIZ too, so a buffer of BUFSIZ never reads less than it would.
+static size_t stream_read_size(void)
+{
+	struct stat st;
+
+	if (fstat(STDIN_FILENO, &st) == 0 && st.st_blksize > 0 &&
+	    st.st_blksize < BUFSIZ)
+		return (size_t)st.st_blksize;
+	return BUFSIZ;
+}
+
+// What the prompts' last read took in and they have not used yet, and the
+// size of each of their reads: taken at the first, as the stream sizes its
+// buffer when it first reads.
 static char taken[BUFSIZ];
 static int taken_len, taken_used;
+static size_t read_size;
 
 // One byte for a prompt, from what was taken in, or else by one more read
-// of up to BUFSIZ: 1, 0 at the end of input, -1 on a failure.
+// of read_size: 1, 0 at the end of input, -1 on a failure.
 static int prompt_byte(char *c)
 {
 	if (taken_used == taken_len) {
-		ssize_t n = read_input(taken, sizeof(taken));
+		ssize_t n;
+
+		if (read_size == 0)
+			read_size = stream_read_size();
+		n = read_input(taken, read_size);
 
 		if (n <= 0)
 			return (int)n;

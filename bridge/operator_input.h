@@ -13,8 +13,9 @@ enum LineStatus {
 };
 
 // Reads one whole line from standard input for a prompt, from what an
-// earlier read took in, or else by one read of up to BUFSIZ bytes, as the
-// C library's stream does: on a pipe or a file, that read takes in the
+// earlier read took in, or else by one read of as many bytes as the C
+// library's stream reads at once (its buffer, st_blksize of standard
+// input, at most BUFSIZ): on a pipe or a file, that read takes in the
 // lines after it too. The line, with its line feed when it had one, is
 // stored NUL-terminated if it fits in size - 1 bytes. A read that fails is
 // told on standard error, once, and is the end of input.

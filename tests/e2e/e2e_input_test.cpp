@@ -84,6 +84,38 @@ TEST_P(MenuTest, APipeOrFileReachesThePromptsAfterTheFirstShowing)
 	}
 }
 
+// The prompts' first read ends where the C library's stream, measured on
+// that input, would end it: after the first showing's empty line, a long
+// line (one invalid entry) fills that read up to a last "5". As in a build
+// on stdio, the display of the active device then takes "250" from the
+// descriptor, the squelch display the empty line, and its prompt reads on
+// to "100". A read of any other size sends other commands.
+TEST_P(MenuTest, APromptReadEndsWhereTheStreamsWouldForAScript)
+{
+	const std::string screen = cut_pass() + INVALID_CHOICE + "\n" +
+	    cut_pass() + SQUELCH_PROMPT + cut_pass();
+	const Commands sent = { CONFIG, ACTIVE, CONFIG, ACTIVE, SQUELCH,
+	    SQUELCH + "100", CONFIG, ACTIVE };
+	for (StdinKind kind : { STDIN_PIPE, STDIN_FILE }) {
+		SCOPED_TRACE(kind == STDIN_FILE ? "a file" : "a pipe");
+		World w;
+		w.backend = world.backend;
+		ASSERT_TRUE(world_init(w));
+		// After the first showing's empty line, the read's whole size.
+		size_t size = stdio_first_read(kind, w.dir);
+		ASSERT_GT(size, 3u);
+		std::string script = "\n" + std::string(size - 3, 'x') + "\n5\n" +
+		    "250\n\n100\n";
+		PipedRun r = world_run_piped(w, kind, script);
+
+		EXPECT_EQ(r.out, screen);
+		EXPECT_EQ(r.err, NOTE_UNSAVED);
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(world_commands(w), sent);
+		world_remove(w);
+	}
+}
+
 // The first line of each input goes to the display of the active device,
 // the second is the choice, the third the entry.
 TEST_P(MenuTest, NoPartOfABadLineIsSentOrTakenForTheNext)

@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -292,6 +294,54 @@ PipedRun world_run_piped(World &w, StdinKind kind, const std::string &input,
 		return PipedRun();
 	}
 	return run_piped(av, world_env(w), fd, input, launch, timeout_ms);
+}
+
+size_t stdio_first_read(StdinKind kind, const std::string &dir)
+{
+	// More than any stream buffer, and less than a pipe holds.
+	const std::string lines((size_t)4 * BUFSIZ, '\n');
+	const std::string path = dir + "/stdio-probe";
+	int fds[2];
+	FILE *f = nullptr;
+
+	if (kind == STDIN_FILE) {
+		write_file(path, lines);
+		f = fopen(path.c_str(), "re");
+		unlink(path.c_str());
+	} else if (pipe2(fds, O_CLOEXEC) == 0) {
+		if (write(fds[1], lines.data(), lines.size()) == (ssize_t)lines.size())
+			f = fdopen(fds[0], "r");
+		if (f == nullptr)
+			close(fds[0]);
+		close(fds[1]);
+	}
+	if (f == nullptr) {
+		ADD_FAILURE() << "stdio probe: " << strerror(errno);
+		return 0;
+	}
+	// Past what the stream took in: the file's offset, or the pipe's rest.
+	size_t taken = 0;
+	if (fgetc(f) != '\n') {
+		// nothing taken in
+	} else if (kind == STDIN_FILE) {
+		off_t at = lseek(fileno(f), 0, SEEK_CUR);
+
+		taken = at > 0 ? (size_t)at : 0;
+	} else {
+		size_t rest = 0;
+		char buf[4096];
+		ssize_t n;
+
+		while ((n = read(fileno(f), buf, sizeof(buf))) > 0)
+			rest += (size_t)n;
+		taken = lines.size() - rest;
+	}
+	fclose(f);
+	if (taken == 0 || taken >= lines.size()) {
+		ADD_FAILURE() << "stdio probe: the stream took in " << taken << " bytes";
+		return 0;
+	}
+	return taken;
 }
 
 static std::string hex_of(const std::string &text)

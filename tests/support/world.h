@@ -89,6 +89,12 @@ PipedRun world_run_piped(World &w, StdinKind kind, const std::string &input,
     const std::vector<std::string> &argv = {}, const LaunchState &launch = {},
     int timeout_ms = 20000);
 
+// How many bytes the C library's stream takes in by its first read of a
+// pipe (STDIN_PIPE) or of a file in dir (STDIN_FILE) that holds more than
+// it can take: measured with a real stream, so that a test expects what a
+// build of the menu on stdio would do. 0 after a failure, which is told.
+size_t stdio_first_read(StdinKind kind, const std::string &dir);
+
 std::string world_stderr(const World &w);
 std::string read_file(const std::string &path);
 

@@ -102,9 +102,10 @@ static bool room_past_fd_setsize()
 // Reads of 8-byte lines from standard input holding bytes, in a child of its
 // own (end of input stays seen), one for each of readers: 'p' a prompt's,
 // 'c' a showing's cut; "STATUS:TEXT" for each. When late, the bytes come
-// 100 ms after the first read began, on a non-blocking pipe.
+// 100 ms after the first read began, on a non-blocking pipe. When a file
+// is named, standard input is that file, holding bytes, instead of a pipe.
 static std::string operator_lines(const std::string &bytes, bool late,
-    const std::string &readers = "pp")
+    const std::string &readers = "pp", const std::string &file = "")
 {
 	static const char *const names[] = { "READ", "NO_INPUT", "UNENDED", "TOO_LONG",
 	    "HAS_NUL" };
@@ -115,6 +116,15 @@ static std::string operator_lines(const std::string &bytes, bool late,
 
 	if (pipe(in) == -1 || pipe(out) == -1)
 		return "(no pipe)";
+	if (!file.empty()) {
+		std::ofstream f(file, std::ios::binary | std::ios::trunc);
+
+		if (!(f << bytes) || !f.flush())
+			return "(no file)";
+		close(in[0]);
+		if ((in[0] = open(file.c_str(), O_RDONLY)) == -1)
+			return "(no file)";
+	}
 	pid_t pid = fork();
 	if (pid == 0) {
 		std::string answer;
@@ -139,7 +149,8 @@ static std::string operator_lines(const std::string &bytes, bool late,
 	close(out[1]);
 	if (late)
 		usleep(100000);
-	if (write(in[1], bytes.data(), bytes.size()) != (ssize_t)bytes.size())
+	if (file.empty() &&
+	    write(in[1], bytes.data(), bytes.size()) != (ssize_t)bytes.size())
 		got = "(short write)";
 	close(in[1]);
 	while ((n = read(out[0], buf, sizeof(buf))) > 0)
@@ -197,6 +208,29 @@ TEST(ReadOperatorLine, APromptTakesInWhatOneReadGivesAndACutNeverSeesIt)
 		SCOPED_TRACE(c.readers);
 		EXPECT_EQ(operator_lines("5\n8\n0\n", false, c.readers), c.reads);
 	}
+}
+
+// A prompt's read takes in as much as the C library's stream would from
+// that input, a pipe or a file, and not a byte more: "5" ends it, and the
+// cut finds "6" on the descriptor.
+TEST(ReadOperatorLine, APromptTakesInWhatTheStreamWouldTakeIn)
+{
+	char dir[] = "/tmp/tarv-input-XXXXXX";
+
+	ASSERT_NE(mkdtemp(dir), nullptr);
+	const std::string file = std::string(dir) + "/stdin";
+	for (StdinKind kind : { STDIN_PIPE, STDIN_FILE }) {
+		SCOPED_TRACE(kind == STDIN_FILE ? "a file" : "a pipe");
+		size_t size = stdio_first_read(kind, dir);
+		ASSERT_GT(size, 3u);
+		std::string bytes = std::string(size - 3, 'x') + "\n5\n6\n";
+
+		EXPECT_EQ(operator_lines(bytes, false, "pcp",
+		    kind == STDIN_FILE ? file : ""),
+		    "TOO_LONG:xxxxxxx|READ:6\n|READ:5\n");
+	}
+	unlink(file.c_str());
+	rmdir(dir);
 }
 
 // The console's parser gives each name back as one word: quoted where a

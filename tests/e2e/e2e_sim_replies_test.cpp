@@ -343,10 +343,12 @@ TEST_F(SimTest, AQueryReadsPastTheConsolesStartUpWarnings)
 TEST_F(SimTest, AWarningLongerThanAReplyLineIsPassedOverWhole)
 {
 	const std::string head = "Unable to open specified master config file '";
+	const std::string tail = "', using built-in defaults";
 
 	for (size_t length : { 255, 256, 510, 511, 512, 686 }) {
 		SCOPED_TRACE(length);
-		const std::string warning = head + std::string(length - head.size(), 'x');
+		const std::string warning = head +
+		    std::string(length - head.size() - tail.size(), 'x') + tail;
 
 		world.faults = CONFIG + "=raw:";
 		world.faults += warning + "\n1,1,0\n";

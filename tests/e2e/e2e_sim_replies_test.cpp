@@ -338,6 +338,44 @@ TEST_F(SimTest, AQueryReadsPastTheConsolesStartUpWarnings)
 	    asterisk_warned(other) + asterisk_warned(config));
 }
 
+// What real consoles print about asterisk.conf before they send their
+// command, each as the console's first line: an option with a bad value, an
+// entity id it cannot read, an include that is missing, a core limit it may
+// not raise. The menu passes over each, tells it once, and a set and a W
+// go through: the W saved, and there is no note at leaving.
+TEST_F(SimTest, TheConsolesOwnLinesAboutItsSetUpAreToldOnceAndPassedOver)
+{
+	const std::string lines[] = {
+		"'bogus' is not a valid setting for the lockmode option, defaulting to "
+		    "'lockfile'",
+		"Invalid Entity ID 'zz' provided",
+		"The file 'missing.conf' was listed as a #include but it does not exist.",
+		"Unable to disable core size resource limit: Operation not permitted",
+	};
+
+	for (const std::string &line : lines) {
+		SCOPED_TRACE(line);
+		const std::string first = line + "\n";
+		const std::string menu = "\n" + first + sample_menu().substr(1);
+
+		world.extra_env.push_back("TARV_SIM_WARNING=" + line);
+		start();
+		EXPECT_NEXT(menu);
+		send("5\n");
+		EXPECT_NEXT(first + "Current Rx squelch level of [radio1]: 350\n" +
+		    SQUELCH_PROMPT);
+		send("250\n");
+		EXPECT_NEXT(first + "Rx squelch level of [radio1] set to 250\n" + menu);
+		send("W\n");
+		EXPECT_NEXT(first + "Parameters of Tarv device [radio1] saved\n" + menu);
+		leave();
+		EXPECT_EQ(world_stderr(world), asterisk_warned(line));
+		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, SQUELCH,
+		    SQUELCH + "250", CONFIG, ACTIVE, WRITE_PARAMS, CONFIG, ACTIVE }));
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
+}
+
 // A start-up warning longer than a reply line is passed over whole, however
 // long: no part of its rest is taken for the answer.
 TEST_F(SimTest, AWarningLongerThanAReplyLineIsPassedOverWhole)

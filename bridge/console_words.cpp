@@ -341,8 +341,8 @@ static constexpr size_t places()
 {
 	size_t n = 0;
 
-	for (const Shape &s : shapes)
-		n += text_length(s.text) - head_length(s.text) + 1;
+	for (size_t k = 0; k < CONSOLE_SHAPES; k++)
+		n += text_length(shapes[k].text) - head_length(shapes[k].text) + 1;
 	return n;
 }
 
@@ -358,8 +358,9 @@ static constexpr int error_texts_sorted()
 static_assert(sizeof(shapes) / sizeof(shapes[0]) == CONSOLE_SHAPES, "one shape per line");
 static_assert(shapes_are_well_formed(), "shapes: holes %s, %d, %E, an %E entered once");
 static_assert(error_holes() == LINE_JUDGE_ERROR_HOLES, "one tracker per error hole");
-static_assert(places() <= LINE_JUDGE_WORDS * 64, "the judge holds every place");
-static_assert(places() > (LINE_JUDGE_WORDS - 1) * 64, "and no more words than it needs");
+static_assert(places() <= (size_t)LINE_JUDGE_WORDS * 64, "the judge holds every place");
+static_assert(places() > (size_t)(LINE_JUDGE_WORDS - 1) * 64,
+    "and no more words than it needs");
 static_assert(error_texts_sorted(), "error texts: sorted, each once, short");
 
 // Where each shape's places begin in LineJudge.at, and its error
@@ -528,15 +529,13 @@ void line_judge_byte(struct LineJudge *j, char c)
 
 int line_judge_open(const struct LineJudge *j)
 {
-	if (j->before_cr[0] != -1)
-		return 1;
-	for (uint64_t w : j->head)
-		if (w != 0)
-			return 1;
-	for (uint64_t w : j->at)
-		if (w != 0)
-			return 1;
-	return 0;
+	uint64_t any = 0;
+
+	for (int i = 0; i < LINE_JUDGE_SHAPE_WORDS; i++)
+		any |= j->head[i];
+	for (int i = 0; i < LINE_JUDGE_WORDS; i++)
+		any |= j->at[i];
+	return any != 0 || j->before_cr[0] != -1;
 }
 
 // A shape whose text ends in %s: any line that begins so is whole.

@@ -357,17 +357,21 @@ TEST_F(SimTest, TheConsolesOwnLinesAboutItsSetUpAreToldOnceAndPassedOver)
 		SCOPED_TRACE(line);
 		const std::string first = line + "\n";
 		const std::string menu = "\n" + first + sample_menu().substr(1);
+		std::string shown = first, set = first, saved = first;
+
+		shown += "Current Rx squelch level of [radio1]: 350\n" + SQUELCH_PROMPT;
+		set += "Rx squelch level of [radio1] set to 250\n" + menu;
+		saved += "Parameters of Tarv device [radio1] saved\n" + menu;
 
 		world.extra_env.push_back("TARV_SIM_WARNING=" + line);
 		start();
 		EXPECT_NEXT(menu);
 		send("5\n");
-		EXPECT_NEXT(first + "Current Rx squelch level of [radio1]: 350\n" +
-		    SQUELCH_PROMPT);
+		EXPECT_NEXT(shown);
 		send("250\n");
-		EXPECT_NEXT(first + "Rx squelch level of [radio1] set to 250\n" + menu);
+		EXPECT_NEXT(set);
 		send("W\n");
-		EXPECT_NEXT(first + "Parameters of Tarv device [radio1] saved\n" + menu);
+		EXPECT_NEXT(saved);
 		leave();
 		EXPECT_EQ(world_stderr(world), asterisk_warned(line));
 		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, SQUELCH,
@@ -385,8 +389,10 @@ TEST_F(SimTest, AWarningLongerThanAReplyLineIsPassedOverWhole)
 
 	for (size_t length : { 255, 256, 510, 511, 512, 686 }) {
 		SCOPED_TRACE(length);
-		const std::string warning = head +
-		    std::string(length - head.size() - tail.size(), 'x') + tail;
+		std::string warning = head;
+
+		warning.append(length - head.size() - tail.size(), 'x');
+		warning += tail;
 
 		world.faults = CONFIG + "=raw:";
 		world.faults += warning + "\n1,1,0\n";

@@ -57,6 +57,16 @@ TEST(LineJudge, TheConsolesOwnLinesWholeAndNothingElse)
 		    "exist.", W, W },
 		{ "Unable to disable core size resource limit: Operation not permitted", W, W },
 		{ CONFIG, W, W },
+		{ "'alwaysfork' is not compatible with console or remote console mode; "
+		    "ignored", W, W },
+		{ "Invalid channel storage backend 'bogus' specified.  Attempting to use "
+		    "default 'ao2_legacy'.", W, W },
+		{ "Unable to create socket file directory.  Remote consoles will not be "
+		    "able to connect! (No such process)", W, W },
+		{ "No ethernet interface found for seeding global EID. You will have to "
+		    "set it manually.", W, W },
+		{ "Cannot perform #exec unless execincludes option is enabled in "
+		    "asterisk.conf (options section)!", W, W },
 		{ "Unable to access the running directory (Permission denied).  Changing "
 		    "to '/' for compatibility.", W, W },
 		{ "Maximum select()able file descriptor is 1024", W, W },

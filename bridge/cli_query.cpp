@@ -1,11 +1,11 @@
-// The remote console's answers: queries read past the start-up warnings,
-// each warning told once, and the console's own complaints told apart.
+// The remote console's answers: queries read past its own warnings, each
+// told once, and the console's own complaints told apart.
 #include "bridge.h"
 
 #include "cli_launch.h"
 #include "cli_reply.h"
 #include "screen.h"
-#include "console_warning.h"
+#include "console_words.h"
 #include "cut_console.h"
 #include "escape.h"
 #include "sys_message.h"
@@ -17,75 +17,84 @@
 // Start-up warnings passed over before a reply; more are taken as the reply.
 enum { WARNINGS_MAX = 16 };
 
-// The last shown text of each kind of start-up warning: each is told once
+// The last shown text of each of the console's own lines: each is told once
 // in a run, and again only when its text changes.
-static char warned[CONSOLE_WARNING_KINDS][EXCERPT_BUF_SIZE];
+static char warned[CONSOLE_SHAPES][EXCERPT_BUF_SIZE];
 
-static void pass_warning_on(int kind, const char *line, int count)
+static void pass_warning_on(int shape, const char *line, int count)
 {
 	char excerpt[EXCERPT_BUF_SIZE];
 
 	excerpt_reply(line, count, excerpt);
-	if (strcmp(excerpt, warned[kind]) == 0)
+	if (strcmp(excerpt, warned[shape]) == 0)
 		return;
-	memcpy(warned[kind], excerpt, sizeof(excerpt));
+	memcpy(warned[shape], excerpt, sizeof(excerpt));
 	screen_error("Asterisk warned: \"%s\"\n", excerpt);
 }
 
-// Reads the line after the one that ended so, into line; end then tells
-// how this one ended and past, when it went on, the byte after its
-// REPLY_MAX. Returns its count as read_reply_line does, or -2 when no more
-// output came: the line before was the console's last.
-static int read_next_line(int fd, enum LineEnd *end, char line[REPLY_BUF_SIZE],
-    char *past)
+// Judges the count bytes of line, and of a line that went on (end), the
+// byte past them and the rest, read to its end however long while it may
+// still be the console's own. Returns -1 when a read failed.
+static int judge_line(int fd, struct LineJudge *j, const char *line, int count,
+    enum LineEnd *end, char past)
 {
-	int count;
+	char rest[REPLY_BUF_SIZE];
 
-	// The rest of a long line is part of it, however long.
-	while (*end == LINE_END_CUT)
-		if (read_reply_line(fd, line, end) == -1)
+	line_judge_start(j);
+	for (int i = 0; i < count; i++)
+		line_judge_byte(j, line[i]);
+	while (*end == LINE_END_CUT && line_judge_open(j)) {
+		int n;
+
+		line_judge_byte(j, past);
+		if ((n = read_reply_line(fd, rest, end, &past)) == -1)
 			return -1;
-	if (*end == LINE_END_OUTPUT)
-		return -2;
-	count = read_reply_line(fd, line, end, past);
-	return count == 0 && *end == LINE_END_OUTPUT ? -2 : count;
+		for (int i = 0; i < n; i++)
+			line_judge_byte(j, rest[i]);
+	}
+	return 0;
 }
 
 // Reads the reply from fd into reply->line: its count, as read_reply_line
 // gives; end then tells how that line ended, and past, when it went on,
-// the byte after its REPLY_MAX.
+// the byte after its REPLY_MAX. The console's own warnings before it are
+// passed over and told; its complaint is the reply. A line that is the
+// console's own only when more follows is the reply as its last; output
+// that holds nothing but warnings gave no reply.
 static int read_past_warnings(int fd, struct QueryReply *reply, enum LineEnd *end,
     char *past)
 {
 	char next[REPLY_BUF_SIZE];
-	enum LineEnd reading;
-	int count, kind, warnings = 0;
+	int count = read_reply_line(fd, reply->line, end, past);
+	int warnings = 0;
 
-	count = read_reply_line(fd, reply->line, end, past);
-	reading = *end;
-	// A line that begins like a warning is one only when more follows; a
-	// server that sends nothing but warnings still ends the wait.
-	while (count > 0 && (kind = console_warning_kind(reply->line, count)) != -1 &&
-	    warnings++ < WARNINGS_MAX) {
+	while (count > 0 && warnings++ < WARNINGS_MAX) {
+		struct LineJudge j;
+		enum LineEnd reading = *end;
 		char next_past = '\0';
-		int next_count = read_next_line(fd, &reading, next, &next_past);
+		int shape, next_count = -2;
 
-		if (next_count == -2) {
-			// The console's last line is its answer, unless it is a
-			// warning whole: then it wrote nothing else, as one the
-			// server refused does, and gave no reply.
-			if (*end == LINE_END_CUT ||
-			    !console_warning_whole(reply->line, count))
+		if (judge_line(fd, &j, reply->line, count, &reading, *past) == -1)
+			return -1;
+		// The driver's words, or the console's complaint, are the reply.
+		shape = line_judge_end(&j, 0);
+		if (shape == -1 || console_shape_kind(shape) != OWN_WARNING)
+			break;
+		if (reading != LINE_END_OUTPUT &&
+		    (next_count = read_reply_line(fd, next, &reading, &next_past)) == -1)
+			return -1;
+		if (next_count == -2 || (next_count == 0 && reading == LINE_END_OUTPUT)) {
+			// Its last line: a warning whole, or the answer.
+			if (line_judge_end(&j, 1) == -1)
 				break;
-			pass_warning_on(kind, reply->line, count);
+			pass_warning_on(shape, reply->line, count);
 			return 0;
 		}
-		pass_warning_on(kind, reply->line, count);
-		if ((count = next_count) >= 0) {
-			memcpy(reply->line, next, (size_t)count + 1);
-			*end = reading;
-			*past = next_past;
-		}
+		pass_warning_on(shape, reply->line, count);
+		memcpy(reply->line, next, (size_t)next_count + 1);
+		count = next_count;
+		*end = reading;
+		*past = next_past;
 	}
 	return count;
 }
@@ -193,15 +202,9 @@ int relay_to_driver(const char *command, enum DriverHeard *heard)
 		if (console.fate == CONSOLE_SILENT)
 			report_printed_nothing(command);
 	}
-	if (console.fate == CONSOLE_SILENT) {
+	if (console.fate == CONSOLE_SILENT)
 		*heard = DRIVER_SILENT;
-	} else {
-		char answer[CONSOLE_WARNING_START_MAX + 1];
-
-		memcpy(answer, console.seen.line, (size_t)console.seen.len);
-		answer[console.seen.len] = '\0';
-		if (classify_server_answer(answer) != ANSWER_OTHER)
-			*heard = DRIVER_COMPLAINED;
-	}
+	else if (console.seen.complained != -1)
+		*heard = DRIVER_COMPLAINED;
 	return 0;
 }

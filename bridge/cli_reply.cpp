@@ -3,7 +3,7 @@
 
 #include "cli_launch.h"
 #include "screen.h"
-#include "console_warning.h"
+#include "console_words.h"
 #include "cut_console.h"
 #include "escape.h"
 #include "operator_input.h"

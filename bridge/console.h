@@ -3,7 +3,7 @@
 #define TARV_BRIDGE_CONSOLE_H
 
 #include "cli_commands.h"
-#include "console_warning.h"
+#include "console_words.h"
 
 #include <sys/types.h>
 

@@ -119,8 +119,10 @@ TEST_P(CutTest, ADeviceNamedLikeAConsoleWarningIsListedAndSelected)
 		"Unable to check file descriptor limit: radio",
 		"Cannot open a file descriptor at boot? radio",
 		"Cannot open maximum file descriptor A",
-		"Maximum select()able file descriptor is 1024",
+		"Maximum select()able file descriptor is 1024 (radio)",
 		"Unable to set the process for core dumps after changing to a non-root user.",
+		"Invalid Entity ID 'radio'",
+		"'radio' is not a valid setting for the lockmode option",
 		"chdir(\"/\") failed?!! radio",
 	};
 

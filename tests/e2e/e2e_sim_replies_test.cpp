@@ -338,15 +338,61 @@ TEST_F(SimTest, AQueryReadsPastTheConsolesStartUpWarnings)
 	    asterisk_warned(other) + asterisk_warned(config));
 }
 
+// What real consoles print about asterisk.conf before they send their
+// command, each as the console's first line: an option with a bad value, an
+// entity id it cannot read, an include that is missing, a core limit it may
+// not raise. The menu passes over each, tells it once, and a set and a W
+// go through: the W saved, and there is no note at leaving.
+TEST_F(SimTest, TheConsolesOwnLinesAboutItsSetUpAreToldOnceAndPassedOver)
+{
+	const std::string lines[] = {
+		"'bogus' is not a valid setting for the lockmode option, defaulting to "
+		    "'lockfile'",
+		"Invalid Entity ID 'zz' provided",
+		"The file 'missing.conf' was listed as a #include but it does not exist.",
+		"Unable to disable core size resource limit: Operation not permitted",
+	};
+
+	for (const std::string &line : lines) {
+		SCOPED_TRACE(line);
+		const std::string first = line + "\n";
+		const std::string menu = "\n" + first + sample_menu().substr(1);
+		std::string shown = first, set = first, saved = first;
+
+		shown += "Current Rx squelch level of [radio1]: 350\n" + SQUELCH_PROMPT;
+		set += "Rx squelch level of [radio1] set to 250\n" + menu;
+		saved += "Parameters of Tarv device [radio1] saved\n" + menu;
+
+		world.extra_env.push_back("TARV_SIM_WARNING=" + line);
+		start();
+		EXPECT_NEXT(menu);
+		send("5\n");
+		EXPECT_NEXT(shown);
+		send("250\n");
+		EXPECT_NEXT(set);
+		send("W\n");
+		EXPECT_NEXT(saved);
+		leave();
+		EXPECT_EQ(world_stderr(world), asterisk_warned(line));
+		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, SQUELCH,
+		    SQUELCH + "250", CONFIG, ACTIVE, WRITE_PARAMS, CONFIG, ACTIVE }));
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
+}
+
 // A start-up warning longer than a reply line is passed over whole, however
 // long: no part of its rest is taken for the answer.
 TEST_F(SimTest, AWarningLongerThanAReplyLineIsPassedOverWhole)
 {
 	const std::string head = "Unable to open specified master config file '";
+	const std::string tail = "', using built-in defaults";
 
 	for (size_t length : { 255, 256, 510, 511, 512, 686 }) {
 		SCOPED_TRACE(length);
-		const std::string warning = head + std::string(length - head.size(), 'x');
+		std::string warning = head;
+
+		warning.append(length - head.size() - tail.size(), 'x');
+		warning += tail;
 
 		world.faults = CONFIG + "=raw:";
 		world.faults += warning + "\n1,1,0\n";

@@ -6,7 +6,6 @@
 #include "bridge/cli_launch.h"
 #include "bridge/cli_reply.h"
 #include "bridge/clock.h"
-#include "bridge/console_warning.h"
 #include "bridge/cut_console.h"
 #include "bridge/operator_input.h"
 #include "../support/proc_watch.h"
@@ -349,91 +348,6 @@ TEST(ReadReplyLine, TellsHowEachLineEnded)
 		EXPECT_EQ(read_reply_line(fd, buf, &end), c.count);
 		EXPECT_EQ(end, c.end);
 		close(fd);
-	}
-}
-
-// A warning by its start; whole, when it also ends in its own last words,
-// so that even as the console's last line it is a warning.
-TEST(ConsoleWarning, TheConsolesStartUpWarningsAndNothingElse)
-{
-	struct Case {
-		std::string line;
-		bool warning, whole;
-	} const cases[] = {
-		{ "Unable to access the running directory (Permission denied).  "
-		    "Changing to '/' for compatibility.", true, true },
-		{ "Unable to open specified master config file "
-		    "'/etc/asterisk/asterisk.conf', using built-in defaults", true, true },
-		{ "'alwaysfork' is not compatible with console or remote console "
-		    "mode; ignored", true, true },
-		// the start alone, as a device may be named
-		{ "Unable to open specified master config file 'radio'", true, false },
-		{ "'alwaysfork' is not compatible with console or remote console mode",
-		    true, false },
-		{ "Unable to open specified master config file '', using built-in "
-		    "defaults", true, true },
-		// its start's quote is not its end's too
-		{ "Unable to open specified master config file ', using built-in "
-		    "defaults", true, false },
-		{ "Unable to open specified master config file '', using built-in "
-		    "defaults!", true, false },
-		// ended by the system's words or a number: no whole form
-		{ "Maximum select()able file descriptor is 1024", true, false },
-		{ "Unable to set the process for core dumps after changing to a "
-		    "non-root user.", true, false },
-		{ std::string("chdir(\"/\") failed?!! \0", 22), true, false },
-		// the console's complaints are answers, to be shown as such
-		{ "Unable to connect to remote asterisk (does "
-		    "/var/run/asterisk/asterisk.ctl exist?)", false, false },
-		{ "No such command 'tarv tune menu-support 0'", false, false },
-		{ "1,0,0", false, false }, { "", false, false }, { "Unable to", false, false },
-		{ "Maximum select()able file descriptor is", false, false },
-	};
-	for (const auto &c : cases) {
-		EXPECT_EQ(console_warning_kind(c.line.data(), (int)c.line.size()) != -1,
-		    c.warning) << c.line;
-		EXPECT_EQ(console_warning_whole(c.line.data(), (int)c.line.size()) != 0,
-		    c.whole) << c.line;
-	}
-}
-
-// Byte by byte, what a console wrote is all start-up warnings so far, or
-// it has answered: a byte no warning has there, or a line ended too soon.
-// The answer is judged once it begins so far as to be a complaint, or
-// none; at the end of the output, an unended line that is no warning's
-// start is the answer.
-TEST(ConsoleScan, AllWarningsSoFarOrAnAnswer)
-{
-	const std::string config = "Unable to open specified master config file "
-	    "'/etc/asterisk/asterisk.conf', using built-in defaults\n";
-	const std::string folder = "Unable to access the running directory "
-	    "(Permission denied).  Changing to '/' for compatibility.\r\n";
-	const struct {
-		std::string bytes;
-		int answered, judged, answered_at_end;
-	} cases[] = {
-		{ "", 0, 0, 0 }, { config, 0, 0, 0 }, { folder + config, 0, 0, 0 },
-		{ config.substr(0, 9), 0, 0, 1 },		// "Unable to"
-		{ config.substr(0, 45) + std::string(300, 'x'), 0, 0, 0 },
-		{ config.substr(0, 20) + 'x', 1, 1, 1 },
-		{ config + "1,1,0\n", 1, 1, 1 }, { config + "A", 1, 1, 1 },
-		{ "Unable to\n", 1, 1, 1 }, { "\n", 1, 1, 1 }, { "1", 1, 1, 1 },
-		{ "Unable to connect to remote asterisk", 1, 1, 1 },
-		{ config + "Unable to connect", 1, 0, 1 },
-		{ "No such", 1, 0, 1 }, { "No such command '", 1, 1, 1 },
-		{ "Active Tarv device is [radio1]\n", 1, 1, 1 },
-	};
-	for (const auto &c : cases) {
-		SCOPED_TRACE(c.bytes);
-		struct ConsoleScan scan;
-
-		console_scan_init(&scan);
-		for (char b : c.bytes)
-			console_scan_byte(&scan, b);
-		EXPECT_EQ(scan.answered, c.answered);
-		EXPECT_EQ(console_scan_judged(&scan) != 0, c.judged != 0);
-		console_scan_end(&scan);
-		EXPECT_EQ(scan.answered, c.answered_at_end);
 	}
 }
 

@@ -3,7 +3,7 @@
 #include "../support/texts.h"
 
 #include "bridge/cli_commands.h"
-#include "bridge/console_warning.h"
+#include "bridge/console_words.h"
 #include "menu/menu.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +85,14 @@ TEST(Texts, AreThoseOfTheProgramsTables)
 		SCOPED_TRACE("level dialogs");
 		expect_level_dialog_texts();
 	}
-	// The console warning the tests give is one the program passes over.
-	EXPECT_GE(console_warning_kind(NO_CONFIG.c_str(), (int)NO_CONFIG.size()), 0)
-	    << NO_CONFIG;
+	// The console warning the tests give is one the program passes over,
+	// even as the console's last line.
+	struct LineJudge j;
+
+	line_judge_start(&j);
+	for (char c : NO_CONFIG)
+		line_judge_byte(&j, c);
+	int shape = line_judge_end(&j, 1);
+	ASSERT_NE(shape, -1) << NO_CONFIG;
+	EXPECT_EQ(console_shape_kind(shape), OWN_WARNING) << NO_CONFIG;
 }

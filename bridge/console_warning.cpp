@@ -93,8 +93,50 @@ static int could_be_warning(const char *line, int len)
 	return 0;
 }
 
+void line_judge_start(struct LineJudge *j)
+{
+	j->len = 0;
+	j->open = 1;
+}
+
+static int could_be_complaint(const char *line, int len);
+
+void line_judge_byte(struct LineJudge *j, char c)
+{
+	if (j->len < CONSOLE_WARNING_START_MAX)
+		j->line[j->len++] = c;
+	if (j->open && console_warning_kind(j->line, j->len) == -1 &&
+	    !could_be_warning(j->line, j->len) && !could_be_complaint(j->line, j->len))
+		j->open = 0;
+}
+
+int line_judge_open(const struct LineJudge *j)
+{
+	return j->open;
+}
+
+int line_judge_end(const struct LineJudge *j, int last)
+{
+	int kind = console_warning_kind(j->line, j->len);
+
+	if (kind != -1)
+		return !last || console_warning_whole(j->line, j->len) ? kind : -1;
+	kind = console_complaint_kind(j->line, j->len);
+	return kind == -1 ? -1 : CONSOLE_WARNING_KINDS + kind;
+}
+
+enum OwnWords console_shape_kind(int shape)
+{
+	if (shape == CONSOLE_WARNING_KINDS + CONSOLE_NOT_CONNECTED)
+		return OWN_NOT_CONNECTED;
+	if (shape == CONSOLE_WARNING_KINDS + CONSOLE_NO_COMMAND)
+		return OWN_NO_COMMAND;
+	return OWN_WARNING;
+}
+
 void console_scan_init(struct ConsoleScan *scan)
 {
+	scan->complained = -1;
 	scan->len = 0;
 	scan->in_warning = 0;
 	scan->answered = 0;
@@ -122,6 +164,17 @@ int console_complaint_kind(const char *line, int count)
 	return -1;
 }
 
+static int could_be_complaint(const char *line, int len)
+{
+	for (const char *c : complaints) {
+		size_t n = strlen(c);
+
+		if (memcmp(line, c, (size_t)len < n ? (size_t)len : n) == 0)
+			return 1;
+	}
+	return 0;
+}
+
 int console_scan_judged(const struct ConsoleScan *scan)
 {
 	if (!scan->answered)
@@ -138,12 +191,25 @@ int console_scan_judged(const struct ConsoleScan *scan)
 	return 1;
 }
 
+static void note_complaint(struct ConsoleScan *scan)
+{
+	int kind = console_complaint_kind(scan->line, scan->len);
+
+	if (scan->complained == -1 && kind != -1)
+		scan->complained = kind == CONSOLE_NOT_CONNECTED ? OWN_NOT_CONNECTED :
+		    OWN_NO_COMMAND;
+}
+
 void console_scan_end(struct ConsoleScan *scan)
 {
 	// An unended last line that is no warning's start is the answer.
 	if (!scan->answered && scan->len > 0 && !scan->in_warning)
 		scan->answered = 1;
+	if (scan->answered)
+		note_complaint(scan);
 }
+
+static void note_complaint(struct ConsoleScan *scan);
 
 void console_scan_byte(struct ConsoleScan *scan, char c)
 {
@@ -153,12 +219,15 @@ void console_scan_byte(struct ConsoleScan *scan, char c)
 			scan->answer_ended = 1;
 		else if (!scan->answer_ended && scan->len < CONSOLE_WARNING_START_MAX)
 			scan->line[scan->len++] = c;
+		note_complaint(scan);
 		return;
 	}
 	if (c == '\n') {
 		// A line that ends before it is a warning's whole start is none.
 		scan->answered = !scan->in_warning;
 		scan->answer_ended = scan->answered;
+		if (scan->answered)
+			note_complaint(scan);
 		if (!scan->answered)
 			scan->len = 0;
 		scan->in_warning = 0;

@@ -20,6 +20,31 @@ int console_warning_kind(const char *line, int count);
 // system's words have no whole form here.
 int console_warning_whole(const char *line, int count);
 
+// One line of a console's output, judged byte by byte against the
+// console's own words.
+struct LineJudge {
+	char line[CONSOLE_WARNING_START_MAX];	// its first bytes
+	int len;
+	int open;		// the bytes so far may still be the console's own
+};
+
+void line_judge_start(struct LineJudge *j);
+// Takes the line's next byte; never its line feed.
+void line_judge_byte(struct LineJudge *j, char c);
+// 1 while the bytes so far may still be one of the console's own lines.
+int line_judge_open(const struct LineJudge *j);
+
+// What one of the console's own lines is.
+enum OwnWords { OWN_WARNING, OWN_NOT_CONNECTED, OWN_NO_COMMAND, OWN_COMPLAINT };
+
+// The number of shapes the console's own lines take.
+enum { CONSOLE_SHAPES = CONSOLE_WARNING_KINDS + 2 };
+
+// At the line's end, its line feed (last 0) or the end of the output (last
+// 1): the shape the whole line is, or -1 for the driver's words.
+int line_judge_end(const struct LineJudge *j, int last);
+enum OwnWords console_shape_kind(int shape);
+
 // What a console has written so far, judged byte by byte as it comes:
 // whether all of it may still be start-up warnings, and once it is not,
 // how its answer begins.
@@ -30,6 +55,7 @@ struct ConsoleScan {
 	int in_warning;		// the current line begins like a warning
 	int answered;		// 1 once a byte came that no warning has there
 	int answer_ended;	// 1 once the answer's first line has ended
+	int complained;		// -1, or the OwnWords of its complaint
 };
 
 void console_scan_init(struct ConsoleScan *scan);

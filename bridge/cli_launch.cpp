@@ -77,7 +77,7 @@ void prepare_children(void)
 // at their defaults in the new image. It starts with every signal
 // unblocked, whatever the menu inherited and SIGCHLD blocked by the fork.
 static void run_child(int read_end, int write_end, int null_fd,
-    const char *command)
+    const char *command, pid_t menu_group)
 {
 	sigset_t none;
 	int err_fd;
@@ -105,7 +105,14 @@ static void run_child(int read_end, int write_end, int null_fd,
 		sys_message("Error: cannot dup2() stderr");
 		_exit(0);
 	}
+	// A process group of its own: the terminal's signals for the menu, a
+	// ^C or the hang-up as the menu's session ends, never cut a console
+	// short before it has sent its command.
+	setpgid(0, 0);
 	execl(tarv_server_path, "asterisk", "-rx", command, (char *)NULL);
+	// Back in the menu's group to tell why: a terminal may stop a writer
+	// that is not in its foreground group.
+	setpgid(0, menu_group);
 	report_exec_failure(err_fd);
 	// _exit, not exit: exit would flush our copy of the parent's stdout
 	// buffer into the pipe, and the parent would read its own output back.
@@ -137,8 +144,12 @@ static pid_t fork_with_pidfd(int *pidfd)
 	if (sigprocmask(SIG_BLOCK, &chld, &before) == -1)
 		return -1;
 	pid = fork();
-	if (pid > 0)
+	if (pid > 0) {
+		// Its own process group, as the child makes it too: whichever
+		// runs first, the menu's end cannot reach it in the menu's group.
+		setpgid(pid, pid);
 		*pidfd = (int)syscall(SYS_pidfd_open, pid, 0);
+	}
 	saved = errno;
 	if (pid != 0)
 		sigprocmask(SIG_SETMASK, &before, NULL);
@@ -149,6 +160,7 @@ static pid_t fork_with_pidfd(int *pidfd)
 int start_console(struct Console *console)
 {
 	int fds[2] = { -1, -1 }, null_fd = -1;
+	pid_t menu_group = getpgrp();
 	const char *failed;
 
 	// Close-on-exec everywhere: the server inherits only 0, 1 and 2.
@@ -166,7 +178,7 @@ int start_console(struct Console *console)
 	case -1:
 		goto fail;
 	case 0:
-		run_child(fds[0], fds[1], null_fd, console->command);
+		run_child(fds[0], fds[1], null_fd, console->command, menu_group);
 	default:
 		break;
 	}

@@ -92,7 +92,8 @@ enum QueryResult read_query_reply(int fd, struct QueryReply *reply)
 	if (read_line(fd, line) == -1)
 		return QUERY_WAIT_FAILED;
 	for (int own = 0; !no_line(line); own++) {
-		int shape = line_judge_end(&line->judge, line->last);
+		// Own words even as the console's last line, or the driver's.
+		int shape = line_judge_end(&line->judge, 1);
 
 		// A line whose own words end in free text is the console's only
 		// when more output follows: its last line is the server's answer.

@@ -208,7 +208,7 @@ int relay_judged(const char *command, struct Relayed *relayed)
 			relayed->stamp = console->ticket;
 			relayed->heard = DRIVER_UNKNOWN;
 		}
-		console_hold(console, watched, watched);
+		console_hold(console, watched);
 		return 0;
 	}
 	struct Relayed verdict = console_finish(console);

@@ -10,6 +10,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
@@ -161,11 +162,11 @@ struct Relayed console_finish(struct Console *console)
 	return verdict;
 }
 
-void console_hold(struct Console *console, int watched, int orders)
+void console_hold(struct Console *console, int watched)
 {
 	console->held = 1;
 	console->watched = watched;
-	console->orders = orders;
+	console->orders = 1;
 }
 
 int consoles_next_settled(struct Relayed *verdict)
@@ -214,25 +215,31 @@ static int drain_some(struct Console *console)
 	return n > 0 && console->fate == CONSOLE_RUNNING;
 }
 
+// Reads what a held console wrote: its pipe is ready, or its pidfd says
+// it has ended; once its fate is known it is finished.
+static void tend(struct Console *c, int pipe_ready, int ended)
+{
+	if (ended) {
+		// What it wrote is all in its pipe, unless a writer that
+		// outlived it holds the pipe still.
+		while (drain_some(c)) {
+			// to the end of what is there
+		}
+		if (c->fate == CONSOLE_RUNNING)
+			console_took(c, NULL, 0);
+	} else if (pipe_ready) {
+		drain_some(c);
+	}
+	if (c->fate != CONSOLE_RUNNING)
+		console_finish(c);
+}
+
 void consoles_tend(const fd_set *ready)
 {
-	for (struct Console &c : table) {
-		if (!c.held)
-			continue;
-		if (c.pidfd != -1 && FD_ISSET(c.pidfd, ready)) {
-			// It has ended: what it wrote is all in its pipe, unless a
-			// writer that outlived it holds the pipe still.
-			while (drain_some(&c)) {
-				// to the end of what is there
-			}
-			if (c.fate == CONSOLE_RUNNING)
-				console_took(&c, NULL, 0);
-		} else if (c.pipe != -1 && FD_ISSET(c.pipe, ready)) {
-			drain_some(&c);
-		}
-		if (c.fate != CONSOLE_RUNNING)
-			console_finish(&c);
-	}
+	for (struct Console &c : table)
+		if (c.held)
+			tend(&c, c.pipe != -1 && FD_ISSET(c.pipe, ready),
+			    c.pidfd != -1 && FD_ISSET(c.pidfd, ready));
 }
 
 // Whether a held console may not have sent its command yet, for a command
@@ -246,21 +253,28 @@ static int held_in_doubt(void)
 }
 
 // One wait of up to TICK_MS for the held consoles, then what they wrote
-// read; -1 when the wait failed.
+// read; -1 when the wait failed. poll(), unlike the relay's select(), has
+// no limit on the descriptors' numbers.
 static int tend_once(void)
 {
-	struct timeval tick = { 0, TICK_MS * 1000 };
-	fd_set ready;
-	int maxfd, n;
+	struct pollfd p[2 * CONSOLES_MAX];
+	struct Console *of[CONSOLES_MAX];
+	int count = 0, n;
 
-	FD_ZERO(&ready);
-	if ((maxfd = consoles_watch(&ready, -1)) == -1)
-		return -1;
-	n = select(maxfd + 1, &ready, NULL, NULL, &tick);
+	for (struct Console &c : table) {
+		if (!c.held)
+			continue;
+		p[2 * count] = { c.pipe, POLLIN, 0 };
+		p[2 * count + 1] = { c.pidfd, POLLIN, 0 };
+		of[count++] = &c;
+	}
+	// poll passes over a negative descriptor.
+	n = poll(p, (nfds_t)(2 * count), TICK_MS);
 	if (n == -1)
 		return errno == EINTR ? 0 : -1;
-	if (n > 0)
-		consoles_tend(&ready);
+	for (int i = 0; n > 0 && i < count; i++)
+		if (of[i]->held)
+			tend(of[i], p[2 * i].revents != 0, p[2 * i + 1].revents != 0);
 	return 0;
 }
 
@@ -391,13 +405,30 @@ static void keep_only_held(void)
 	_exit(0);
 }
 
+// The terminal's signals for the menu's group, which the new process is in
+// until it has left the session: the hang-up as a menu heading its session
+// ends, and ^C or ^\ as it does.
+static const int terminal_signals[] = { SIGHUP, SIGINT, SIGQUIT };
+
 void consoles_hand_over(void)
 {
-	int saved = errno;
+	struct sigaction ignore, before[sizeof(terminal_signals) / sizeof(terminal_signals[0])];
+	int saved = errno, i = 0;
+	pid_t pid;
 
 	if (!any_held())
 		return;
-	switch (fork()) {
+	memset(&ignore, 0, sizeof(ignore));
+	ignore.sa_handler = SIG_IGN;
+	sigemptyset(&ignore.sa_mask);
+	for (int sig : terminal_signals)
+		sigaction(sig, &ignore, &before[i++]);
+	pid = fork();
+	i = 0;
+	if (pid != 0)
+		for (int sig : terminal_signals)
+			sigaction(sig, &before[i++], NULL);
+	switch (pid) {
 	case -1:
 		// Nothing to hand them to: heard out here, bounded, as before a
 		// command, and then let go.

@@ -65,8 +65,9 @@ struct Relayed console_finish(struct Console *console);
 
 // The showing of console is over while its fate is unknown: its record
 // stays in the table, its pipe open and drained in every later wait, until
-// it answers or ends. A watched one's verdict is queued then.
-void console_hold(struct Console *console, int watched, int orders);
+// it answers or ends, and no command starts before it, bounded. A watched
+// one's verdict is queued then.
+void console_hold(struct Console *console, int watched);
 
 // Adds the held consoles' descriptors to set; the highest descriptor in
 // it, maxfd or above. -1 with EBADF when one is past what select() watches.

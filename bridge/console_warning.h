@@ -5,7 +5,7 @@
 
 enum {
 	CONSOLE_WARNING_KINDS = 10,	// the warnings the console has
-	CONSOLE_WARNING_START_MAX = 80	// bytes that tell a warning, at most
+	CONSOLE_WARNING_START_MAX = 160	// bytes of a line held: a warning told, a complaint shown
 };
 
 // The kind (0 to CONSOLE_WARNING_KINDS - 1) of the start-up warning that

@@ -724,7 +724,7 @@ static pid_t start_held(const std::string &command)
 
 	if (start_console(console) == -1)
 		return -1;
-	console_hold(console, 1, 1);
+	console_hold(console, 1);
 	return console->pid;
 }
 

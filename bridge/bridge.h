@@ -6,15 +6,12 @@
 #define TARV_BRIDGE_BRIDGE_H
 
 #include "cli_commands.h"
-#include "screen.h"
 #include "escape.h"
 #include "exit_status.h"
 #include "operator_input.h"
-
-enum {
-	REPLY_MAX = 255,		// characters of one reply line
-	REPLY_BUF_SIZE = REPLY_MAX + 1
-};
+#include "reply.h"
+#include "screen.h"
+#include "verdict.h"
 
 // The start-up work, in the order it must be done: the standard
 // descriptors claimed, SIGPIPE and SIGXFSZ caught, the reaper of children
@@ -22,38 +19,14 @@ enum {
 // the run cannot go on.
 int bridge_start(void);
 
-// Ends the run with status; a console whose showing was cut short still
-// gets to send its command first, as at every end of the run.
+// Ends the run with status at once; a console still in doubt is handed to
+// a process that hears it out, so that it still gets to send its command.
 [[noreturn]] void bridge_end(int status);
 
-// How much of its answer a reply line holds. Replies are fields with a
-// comma between two: one cut at REPLY_MAX ends inside a field, or just
-// before a comma, every field in it whole.
-enum ReplyCut {
-	REPLY_WHOLE,		// the line ended within REPLY_MAX
-	REPLY_CUT_IN_FIELD,	// it went on, its last field perhaps cut
-	REPLY_CUT_AFTER_FIELD	// it went on with a comma: its last field is whole
-};
-
-// A query's reply line, finished: a CR before its line feed belongs to the
-// line end and is not in it.
-struct QueryReply {
-	char line[REPLY_BUF_SIZE];
-	int count;		// characters in line; 1 to REPLY_MAX when answered
-	enum ReplyCut cut;
-};
-
-// What became of a query; each but QUERY_ANSWERED is told on standard error.
-enum QueryResult {
-	QUERY_ANSWERED,		// reply holds its line
-	QUERY_NOT_STARTED,	// the command could not start
-	QUERY_WAIT_FAILED,	// waiting for its output, or reading it, failed
-	QUERY_NO_REPLY		// the console gave no line, or an empty one
-};
-
-// Runs a line query and reads its reply: the first line that is not one of
-// the console's start-up warnings, which go to standard error, each text
-// once in a run. Never ends the program: the caller decides from the result.
+// Runs a line query and reads its reply: the first line that is not the
+// console's own warning, which goes to standard error, each text once in a
+// run. It first waits for held consoles, bounded, as a relay does. Never
+// ends the program: the caller decides from the result.
 enum QueryResult run_cli_query(enum CliCommand command, struct QueryReply *reply);
 
 // What an answer that is not the one expected says of the server.
@@ -71,25 +44,26 @@ enum ServerAnswer classify_server_answer(const char *reply);
 // answer is one of the remote console's own complaints.
 void report_server_reply(const char *reply, int count);
 
-// Whether a relayed command got through to the driver, as its output tells.
-enum DriverHeard {
-	DRIVER_HEARD,		// it answered
-	DRIVER_SILENT,		// the console printed nothing
-	DRIVER_COMPLAINED,	// the answer is one of the remote console's own complaints
-	DRIVER_UNKNOWN		// Enter cut it short, and its console had not
-				// answered when the wait for it ran out
-};
-
 // True when a change may have reached the driver: it heard it, or its fate
 // is unknown, which the book of changes takes for heard. Only a W that was
 // heard is a save.
 int driver_may_have_heard(enum DriverHeard heard);
 
 // Runs command and shows its output until it ends or a line arrives on
-// standard input: 0 then, -1 when it failed to start or a wait failed (told).
-// On 0 heard, when not NULL, says what the driver heard.
-// A showing cut short is judged when its console's fate is known: it is
-// waited for, bounded, as before the next command.
-int relay_to_driver(const char *command, enum DriverHeard *heard);
+// standard input: 0 then, -1 when it failed to start or a wait failed
+// (told). A command that never got through is told. When relayed is not
+// NULL the command changes the driver's state: no later command starts
+// before it has sent its own, bounded, and relayed gets its verdict, which
+// is DRIVER_UNKNOWN when its showing ended first; that verdict, once known,
+// comes from next_verdict. NULL: it only shows something.
+int relay_to_driver(const char *command, struct Relayed *relayed);
+
+// The verdict, now known, of a relayed command that was DRIVER_UNKNOWN, in
+// the order they became known: 1, or 0 when there is none yet.
+int next_verdict(struct Relayed *verdict);
+
+// Before leaving: waits, bounded as before a command, for the relayed
+// commands still in doubt whose verdicts are wanted, so that they are known.
+void wait_for_verdicts(void);
 
 #endif

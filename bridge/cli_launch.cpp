@@ -2,7 +2,6 @@
 // output and standard error joined into one pipe, and the reaper of children.
 #include "cli_launch.h"
 
-#include "cut_console.h"
 #include "sys_io.h"
 #include "sys_message.h"
 
@@ -11,6 +10,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,14 +58,8 @@ static void mark_inherited_cloexec(void)
 		fcntl((int)fd, F_SETFD, FD_CLOEXEC);
 }
 
-// Set at start-up when the menu runs with signals blocked, as whoever
-// started it left them: each child then unblocks them, since the console
-// must start with none blocked. The menu never changes its mask itself.
-static int mask_to_clear;
-
 void prepare_children(void)
 {
-	sigset_t mask;
 	int saved = errno;
 
 	mark_inherited_cloexec();
@@ -74,35 +68,31 @@ void prepare_children(void)
 	if (chdir("/") == -1) {
 		// the console copes with any folder; this only spares its warning
 	}
-	if (sigprocmask(SIG_BLOCK, NULL, &mask) == 0)
-		mask_to_clear = !sigisemptyset(&mask);
 	errno = saved;
 }
 
 // The child's side of a command: its three descriptors and the server's
 // image; never returns. What is the same for every child was done once by
 // prepare_children, and SIGPIPE and SIGXFSZ, caught by the menu, are back
-// at their defaults in the new image.
+// at their defaults in the new image. It starts with every signal
+// unblocked, whatever the menu inherited and SIGCHLD blocked by the fork.
 static void run_child(int read_end, int write_end, int null_fd,
-    const char *command)
+    const char *command, pid_t menu_group)
 {
+	sigset_t none;
 	int err_fd;
 
 	// The reading end goes first: it is the parent's, and its number is
 	// the one free for the copy below at the least descriptor limit.
-	close(read_end);
+	close_keep_errno(read_end);
 	// The copy of standard error, for the one message after a failed exec,
 	// is taken here, not once for the run: held by the menu, it would be a
 	// fourth descriptor at every prompt, where the menu holds only 0, 1 and
 	// 2, and one call in the child costs next to nothing beside the exec.
 	err_fd = fcntl(fileno(stderr), F_DUPFD_CLOEXEC, 3);
 
-	if (mask_to_clear) {
-		sigset_t none;
-
-		sigemptyset(&none);
-		sigprocmask(SIG_SETMASK, &none, NULL);
-	}
+	sigemptyset(&none);
+	sigprocmask(SIG_SETMASK, &none, NULL);
 	if (move_fd(null_fd, fileno(stdin)) == -1) {
 		sys_message("Error: cannot dup2() stdin");
 		_exit(0);
@@ -115,7 +105,14 @@ static void run_child(int read_end, int write_end, int null_fd,
 		sys_message("Error: cannot dup2() stderr");
 		_exit(0);
 	}
+	// A process group of its own: the terminal's signals for the menu, a
+	// ^C or the hang-up as the menu's session ends, never cut a console
+	// short before it has sent its command.
+	setpgid(0, 0);
 	execl(tarv_server_path, "asterisk", "-rx", command, (char *)NULL);
+	// Back in the menu's group to tell why: a terminal may stop a writer
+	// that is not in its foreground group.
+	setpgid(0, menu_group);
 	report_exec_failure(err_fd);
 	// _exit, not exit: exit would flush our copy of the parent's stdout
 	// buffer into the pipe, and the parent would read its own output back.
@@ -126,18 +123,46 @@ int run_cli_command(const char *command)
 {
 	struct Console console;
 
-	return start_console(&console, command) == -1 ? -1 : console.pipe;
+	console_init(&console, command);
+	if (start_console(&console) == -1)
+		return -1;
+	// Its caller wants only the pipe, and the reaper collects the child.
+	close_keep_errno(console.pidfd);
+	return console.pipe;
 }
 
-int start_console(struct Console *console, const char *command)
+// Forks with SIGCHLD blocked, so that the child cannot be collected before
+// its pidfd is open, and opens that: the pidfd always names our child.
+static pid_t fork_with_pidfd(int *pidfd)
+{
+	sigset_t chld, before;
+	pid_t pid;
+	int saved;
+
+	sigemptyset(&chld);
+	sigaddset(&chld, SIGCHLD);
+	if (sigprocmask(SIG_BLOCK, &chld, &before) == -1)
+		return -1;
+	pid = fork();
+	if (pid > 0) {
+		// Its own process group, as the child makes it too: whichever
+		// runs first, the menu's end cannot reach it in the menu's group.
+		setpgid(pid, pid);
+		*pidfd = (int)syscall(SYS_pidfd_open, pid, 0);
+	}
+	saved = errno;
+	if (pid != 0)
+		sigprocmask(SIG_SETMASK, &before, NULL);
+	errno = saved;
+	return pid;
+}
+
+int start_console(struct Console *console)
 {
 	int fds[2] = { -1, -1 }, null_fd = -1;
+	pid_t menu_group = getpgrp();
 	const char *failed;
 
-	// A console cut short before goes first, so that this command cannot
-	// overtake it, and its descriptors are free for this one.
-	cut_console_before_command();
-	console_init(console, command);
 	// Close-on-exec everywhere: the server inherits only 0, 1 and 2.
 	failed = "Error: cannot open pipe";
 	if (pipe2(fds, O_CLOEXEC) == -1)
@@ -149,12 +174,18 @@ int start_console(struct Console *console, const char *command)
 	if ((null_fd = open("/dev/null", O_RDWR | O_CLOEXEC)) == -1)
 		goto fail;
 	failed = "Error: cannot fork";
-	if ((console->pid = fork()) == -1)
+	switch (console->pid = fork_with_pidfd(&console->pidfd)) {
+	case -1:
 		goto fail;
-	if (console->pid == 0)
-		run_child(fds[0], fds[1], null_fd, console->command);
-	close(fds[1]);
-	close(null_fd);
+	case 0:
+		run_child(fds[0], fds[1], null_fd, console->command, menu_group);
+	default:
+		break;
+	}
+	// A pidfd is close-on-exec from its start; without one (an old
+	// kernel, emulation) the end of the output alone tells the end.
+	close_keep_errno(fds[1]);
+	close_keep_errno(null_fd);
 	console->pipe = fds[0];
 	return 0;
 fail:

@@ -9,15 +9,14 @@
 // The server executable; fixed at build time, never chosen at run time.
 extern const char tarv_server_path[];
 
-// Starts the server with one command text in a fresh record of its
-// console, which the caller then owns: its child, its pipe's non-blocking
-// reading end, its command. A console cut short before is waited for first,
-// bounded, so that no command overtakes it. 0, or -1 after writing why,
-// with nothing of the start left open.
-int start_console(struct Console *console, const char *command);
+// Starts the server with the record's command text: its child, its
+// pidfd, its pipe's non-blocking reading end go into the record, which its
+// caller owns. 0, or -1 after writing why, with nothing of the start left
+// open.
+int start_console(struct Console *console);
 
 // start_console for a caller that wants only the pipe's reading end (it
-// closes it), or -1.
+// closes it), or -1; it waits for no held console.
 int run_cli_command(const char *command);
 
 // Opens /dev/null on each of 0, 1 and 2 that is closed, so that no pipe
@@ -25,10 +24,8 @@ int run_cli_command(const char *command);
 int claim_standard_fds(void);
 
 // Does once, before the first command, what every child would do alike:
-// marks the descriptors inherited above 2 close-on-exec, moves the program
-// to "/", and notes whether a child must unblock signals. Call it after
-// install_child_reaper, which unblocks SIGCHLD, so that the mask it notes
-// is the one every child gets; nothing of it can end the program.
+// marks the descriptors inherited above 2 close-on-exec and moves the
+// program to "/"; nothing of it can end the program.
 void prepare_children(void);
 
 // SIGCHLD handler: collects every child that has ended.

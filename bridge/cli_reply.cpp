@@ -2,11 +2,9 @@
 #include "cli_reply.h"
 
 #include "cli_launch.h"
-#include "screen.h"
-#include "console_words.h"
-#include "cut_console.h"
-#include "escape.h"
+#include "console.h"
 #include "operator_input.h"
+#include "screen.h"
 #include "sys_io.h"
 #include "sys_message.h"
 
@@ -18,8 +16,9 @@
 
 enum { POLL_USEC = 100000, DISCARD_SIZE = 256 };
 
-// One wait for reading on fd_a and, when not -1, fd_b. Returns the ready
-// count, 0 for "wait again" (timeout or signal), -1 when waiting failed.
+// One wait for reading on fd_a and, when not -1, fd_b, and the held
+// consoles, whose output is read meanwhile. Returns the ready count, 0 for
+// "wait again" (timeout or signal), -1 when waiting failed.
 static int wait_readable(int fd_a, int fd_b, fd_set *ready)
 {
 	struct timeval timeout;
@@ -34,12 +33,15 @@ static int wait_readable(int fd_a, int fd_b, fd_set *ready)
 	FD_SET(fd_a, ready);
 	if (fd_b >= 0)
 		FD_SET(fd_b, ready);
-	maxfd = fd_a > fd_b ? fd_a : fd_b;
+	if ((maxfd = consoles_watch(ready, fd_a > fd_b ? fd_a : fd_b)) == -1)
+		return -1;
 	timeout.tv_sec = 0;
 	timeout.tv_usec = POLL_USEC;
 	n = select(maxfd + 1, ready, NULL, NULL, &timeout);
 	if (n == -1 && (errno == EINTR || errno == EAGAIN))
 		return 0;
+	if (n > 0)
+		consoles_tend(ready);
 	return n;
 }
 
@@ -55,8 +57,7 @@ void report_wait_failure(const char *text, int fd)
 	errno = saved;
 }
 
-// Waits for and reads one byte: 1, 0 at end of output, -1 on a failure.
-static int read_one(int fd, char *c)
+int read_output_byte(int fd, char *c)
 {
 	fd_set ready;
 
@@ -68,10 +69,8 @@ static int read_one(int fd, char *c)
 			return -1;
 		if (w == 0 || !FD_ISSET(fd, &ready))
 			continue;
-		n = read_some(fd, c, 1);
-		if (n == READ_AGAIN)
-			continue;
-		return (int)n;
+		if ((n = read_some(fd, c, 1)) != READ_AGAIN)
+			return (int)n;
 	}
 }
 
@@ -81,59 +80,86 @@ static enum LineEnd line_went_on(int fd, char *past)
 {
 	char next;
 
-	if (read_one(fd, past) != 1)
+	if (read_output_byte(fd, past) != 1)
 		return LINE_END_OUTPUT;
 	if (*past == '\n')
 		return LINE_END_FEED;
 	// A CR before the line feed is part of the line end.
-	if (*past == '\r' && read_one(fd, &next) == 1 && next == '\n')
+	if (*past == '\r' && read_output_byte(fd, &next) == 1 && next == '\n')
 		return LINE_END_CR_LF;
 	return LINE_END_CUT;
 }
 
-int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], enum LineEnd *end,
-    char *past)
+// Reads bytes into buf up to a line feed, the end of output or REPLY_MAX
+// of them: their count, and in *last what the last read gave (1 a byte).
+static int read_line_bytes(int fd, char buf[REPLY_BUF_SIZE], int *last)
 {
-	int count = 0, r;
-	char c, after = '\0';
+	int count = 0;
+	char c;
 
-	while ((r = read_one(fd, &c)) == 1 && c != '\n') {
+	for (;;) {
+		*last = read_output_byte(fd, &c);
+		if (*last != 1 || c == '\n')
+			break;
 		buf[count++] = c;
 		if (count == REPLY_MAX)
 			break;
 	}
 	buf[count] = '\0';
-	if (end != NULL) {
-		*end = r == 1 ? LINE_END_FEED : LINE_END_OUTPUT;
-		// Without end, what follows a full line stays unread.
-		if (count == REPLY_MAX)
-			*end = line_went_on(fd, &after);
-		if (*end == LINE_END_CUT && past != NULL)
-			*past = after;
-	}
-	return r == -1 && count == 0 ? -1 : count;
+	return count;
 }
 
-int relay_cli_command(const char *command, struct Console *seen)
+int read_reply_line(int fd, char buf[REPLY_BUF_SIZE])
+{
+	int last, count = read_line_bytes(fd, buf, &last);
+
+	return last == -1 && count == 0 ? -1 : count;
+}
+
+int read_reply_line_ended(int fd, char buf[REPLY_BUF_SIZE], enum LineEnd *end,
+    char *past)
+{
+	int last, count = read_line_bytes(fd, buf, &last);
+	char after = '\0';
+
+	*end = last == 1 ? LINE_END_FEED : LINE_END_OUTPUT;
+	if (count == REPLY_MAX && last == 1)
+		*end = line_went_on(fd, &after);
+	if (*end == LINE_END_CUT)
+		*past = after;
+	return last == -1 && count == 0 ? -1 : count;
+}
+
+// Reads, without waiting, what the console has written already: a showing
+// cut short as its answer came is judged from it at once.
+static void take_what_is_there(struct Console *console)
+{
+	char bytes[DISCARD_SIZE];
+	long n;
+
+	while (console->fate == CONSOLE_RUNNING &&
+	    (n = read_some(console->pipe, bytes, sizeof(bytes))) != READ_AGAIN) {
+		console_took(console, bytes, n > 0 ? n : 0);
+		if (n <= 0)
+			break;
+	}
+}
+
+// Shows the console's output until it ends or a line arrives on standard
+// input; 0 then, -1 when a wait failed (told).
+static int show_output(struct Console *console)
 {
 	char discard[DISCARD_SIZE];
-	struct Console mine;
 	fd_set ready;
 	long n;
 	char c;
 
-	if (seen == NULL)
-		seen = &mine;
-	if (start_console(seen, command) == -1) {
-		sys_message("Error getting response from Asterisk");
-		return -1;
-	}
 	for (;;) {
-		int w = wait_readable(STDIN_FILENO, seen->pipe, &ready);
+		int w = wait_readable(STDIN_FILENO, console->pipe, &ready);
+
 		if (w == -1) {
 			report_wait_failure("Error processing response from Asterisk",
-			    seen->pipe);
-			console_let_go(seen);
+			    console->pipe);
 			return -1;
 		}
 		if (w == 0)
@@ -142,35 +168,56 @@ int relay_cli_command(const char *command, struct Console *seen)
 		// short, and the whole line goes, however long.
 		if (FD_ISSET(STDIN_FILENO, &ready)) {
 			read_cutting_line(discard, sizeof(discard));
-			seen->cut_short = 1;
-			cut_console_hold(seen);
+			take_what_is_there(console);
 			return 0;
 		}
-		if (!FD_ISSET(seen->pipe, &ready))
+		if (!FD_ISSET(console->pipe, &ready))
 			continue;
-		n = read_some(seen->pipe, &c, 1);
-		if (n == READ_AGAIN)
+		if ((n = read_some(console->pipe, &c, 1)) == READ_AGAIN)
 			continue;
-		if (n != 1)
-			break;
+		if (n != 1) {
+			console_took(console, NULL, 0);
+			return 0;
+		}
 		screen_write(&c, 1);
-		console_took(seen, &c, 1);
+		console_took(console, &c, 1);
 	}
-	// Every relayed command prints something past the console's start-up
-	// warnings: nothing more means it never got through, as a console the
-	// server refused writes only those, and the operator must not take it
-	// for done.
-	console_took(seen, NULL, 0);
-	if (seen->fate == CONSOLE_SILENT)
-		report_printed_nothing(command);
-	console_let_go(seen);
+}
+
+int relay_judged(const char *command, struct Relayed *relayed)
+{
+	struct Console *console;
+	int watched = relayed != NULL;
+
+	// No command overtakes a held one that may not have sent its own.
+	consoles_wait_before_command();
+	console = console_new(command);
+	if (start_console(console) == -1) {
+		console_release(console);
+		sys_message("Error getting response from Asterisk");
+		return -1;
+	}
+	if (show_output(console) == -1) {
+		console_release(console);
+		return -1;
+	}
+	if (console->fate == CONSOLE_RUNNING) {
+		// Its showing is over, not its console: heard out from here on.
+		if (relayed != NULL) {
+			relayed->ticket = console->ticket;
+			relayed->stamp = console->ticket;
+			relayed->heard = DRIVER_UNKNOWN;
+		}
+		console_hold(console, watched);
+		return 0;
+	}
+	struct Relayed verdict = console_finish(console);
+	if (relayed != NULL)
+		*relayed = verdict;
 	return 0;
 }
 
-void report_printed_nothing(const char *command)
+int relay_cli_command(const char *command)
 {
-	char shown[EXCERPT_BUF_SIZE];
-
-	excerpt_reply(command, (int)strlen(command), shown);
-	screen_error("Error: Asterisk printed nothing for \"%s\"\n", shown);
+	return relay_judged(command, NULL);
 }

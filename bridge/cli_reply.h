@@ -1,9 +1,10 @@
-// Reading a command's one-line reply, and relaying a command's output to the screen.
+// Reading a command's output: one reply line, or the relay of all of it to
+// the screen.
 #ifndef TARV_BRIDGE_CLI_REPLY_H
 #define TARV_BRIDGE_CLI_REPLY_H
 
-#include "bridge.h"
-#include "console.h"
+#include "reply.h"
+#include "verdict.h"
 
 // How a line ended.
 enum LineEnd {
@@ -15,15 +16,21 @@ enum LineEnd {
 				// line is whole, and that CR, its line end's, taken
 };
 
+// Waits for and reads one byte of fd, tending the held consoles meanwhile:
+// 1, 0 at the end of output, -1 when a wait or the read failed.
+int read_output_byte(int fd, char *c);
+
 // Reads one line (without its line feed) into buf; returns 0 to 255, the
 // characters stored, or -1 when a wait or a read failed before the line
-// ended (errno says why). 0 also means end of output or an empty line.
-// When end is not NULL it tells how the line ended, at the cost of one
-// read past a full line; past, when not NULL, is then the byte that read
-// took from a line that went on. Without end, what follows a full line
-// stays unread.
-int read_reply_line(int fd, char buf[REPLY_BUF_SIZE], enum LineEnd *end = nullptr,
-    char *past = nullptr);
+// ended (errno says why). 0 also means end of output or an empty line. What
+// follows a full line stays unread.
+int read_reply_line(int fd, char buf[REPLY_BUF_SIZE]);
+
+// read_reply_line that also tells how the line ended, at the cost of one
+// read past a full line; past is then the byte that read took from a line
+// that went on.
+int read_reply_line_ended(int fd, char buf[REPLY_BUF_SIZE], enum LineEnd *end,
+    char *past);
 
 // Writes "TEXT: CAUSE\n" for a failed wait on fd: that fd is past what
 // select() can watch, or else the system's description of errno.
@@ -31,14 +38,13 @@ void report_wait_failure(const char *text, int fd);
 
 // Runs the command and copies its output to stdout until it ends or a line
 // arrives on standard input; 0 then, -1 if it failed to start or a wait
-// failed. Output that ends with nothing past the console's start-up
-// warnings is reported on standard error. When seen is not NULL it gets,
-// on a result of 0, the console's record as the relay leaves it: its pipe
-// let go, or, cut short, held by the cut console.
-int relay_cli_command(const char *command, struct Console *seen = nullptr);
+// failed. It first waits for held consoles, bounded. A command that never
+// got through is told on standard error.
+int relay_cli_command(const char *command);
 
-// Tells on standard error that command's console wrote nothing past its
-// start-up warnings: the command never got through.
-void report_printed_nothing(const char *command);
+// relay_cli_command that gives the verdict in relayed: DRIVER_UNKNOWN when
+// the showing ended before it was known, and the console is then held and
+// its verdict, once known, comes from consoles_next_settled.
+int relay_judged(const char *command, struct Relayed *relayed);
 
 #endif

@@ -8,7 +8,7 @@
 
 enum {
 	CONSOLE_SHAPES = 61,		// the shapes of the console's own lines
-	CONSOLE_WARNING_START_MAX = 80,	// bytes of an answer kept for its judges
+	CONSOLE_WARNING_START_MAX = 160,	// bytes of an answer kept for its judges and its message
 	LINE_JUDGE_WORDS = 19,		// 64-bit words of positions past the heads
 	LINE_JUDGE_ERROR_HOLES = 14,	// shapes with an error's description
 	LINE_JUDGE_SHAPE_WORDS = (CONSOLE_SHAPES + 63) / 64

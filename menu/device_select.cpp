@@ -106,7 +106,7 @@ int select_device(void)
 	char command[CLI_TEXT_SIZE];
 	struct QueryReply reply;
 	struct DeviceTable table;
-	enum DriverHeard heard;
+	struct Relayed relayed;
 	int number;
 
 	screen_line("");
@@ -138,8 +138,7 @@ int select_device(void)
 		    "remote console; Tarv device not changed\n");
 		return 0;
 	}
-	if (relay_to_driver(command, &heard) == 0 &&
-	    driver_may_have_heard(heard))
-		note_device_changed();
+	if (relay_to_driver(command, &relayed) == 0)
+		note_relayed(BOOK_DEVICE, command, &relayed);
 	return 0;
 }

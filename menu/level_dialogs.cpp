@@ -72,14 +72,13 @@ static int read_level(const struct LevelDialog *d)
 static int send_level(enum CliCommand command, int level)
 {
 	char text[LEVEL_COMMAND_SIZE];
-	enum DriverHeard heard;
-	int result;
+	struct Relayed relayed;
 
 	format_level_command(text, command, level);
-	if ((result = relay_to_driver(text, &heard)) == 0 &&
-	    driver_may_have_heard(heard))
-		note_parameters_changed();
-	return result;
+	if (relay_to_driver(text, &relayed) != 0)
+		return -1;
+	note_relayed(BOOK_LEVEL, text, &relayed);
+	return 0;
 }
 
 // The once-through dialog of items 5, 6 and 8. With the test tone on, the

@@ -25,6 +25,8 @@ static const char does_not_apply[] = "Does not apply to this Tarv device configu
 // changed and not saved are lost at the server's next restart: say so first.
 [[noreturn]] static void leave_menu(void)
 {
+	// What was sent and not yet answered is heard out first, bounded.
+	wait_for_verdicts();
 	note_unsaved_parameters();
 	end_run(EXIT_LEFT);
 }
@@ -56,11 +58,17 @@ static const char *tone_state(int test_tone_enabled)
 	return test_tone_enabled ? TONE_ENABLED : TONE_DISABLED;
 }
 
-// Relays one item's command; -1 when it failed to start or its wait
-// failed: the program cannot go on without it.
-static int relay_item(enum CliCommand command, enum DriverHeard *heard)
+// Relays one item's command, and notes it in the book as entry; -1 when it
+// failed to start or its wait failed: the program cannot go on without it.
+static int relay_item(enum CliCommand command, enum BookEntry entry)
 {
-	return relay_to_driver(cli_command_text(command), heard);
+	const char *text = cli_command_text(command);
+	struct Relayed relayed;
+
+	if (relay_to_driver(text, &relayed) == -1)
+		return -1;
+	note_relayed(entry, text, &relayed);
+	return 0;
 }
 
 // An auto-detection: the driver stores the level it found. One that printed
@@ -68,13 +76,7 @@ static int relay_item(enum CliCommand command, enum DriverHeard *heard)
 // of silence; only a console's complaint says it never got there.
 static int detect(enum CliCommand command)
 {
-	enum DriverHeard heard;
-
-	if (relay_item(command, &heard) == -1)
-		return -1;
-	if (heard != DRIVER_COMPLAINED)
-		note_parameters_changed();
-	return 0;
+	return relay_item(command, BOOK_DETECTION);
 }
 
 // The items' actions, one for each row of the menu below. Each gets the
@@ -125,9 +127,7 @@ static int act_detect_rx_voice(int *)
 
 static int act_print(int *)
 {
-	enum DriverHeard heard;
-
-	return relay_item(CLI_PRINT_PARAMS, &heard);
+	return relay_to_driver(cli_command_text(CLI_PRINT_PARAMS), NULL);
 }
 
 static int act_toggle_tone(int *tone)
@@ -143,14 +143,7 @@ static int act_toggle_tone(int *tone)
 
 static int act_write(int *)
 {
-	enum DriverHeard heard;
-
-	if (relay_item(CLI_WRITE_PARAMS, &heard) == -1)
-		return -1;
-	// A W that never reached the driver saved nothing.
-	if (heard == DRIVER_HEARD)
-		note_parameters_saved();
-	return 0;
+	return relay_item(CLI_WRITE_PARAMS, BOOK_SAVE);
 }
 
 static int act_leave(int *)

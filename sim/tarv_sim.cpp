@@ -12,7 +12,14 @@
 //                      megabyte, fds, stdio, nulbytes, reply:TEXT (a line), raw:TEXT
 //                      (no line feed), hex:HEX (those bytes, NUL too, as they
 //                      stand), late:TEXT (a line after 300 ms), gated:TEXT (a
-//                      line once the file TARV_SIM_GATE exists), exit:STATUS
+//                      line once the file TARV_SIM_GATE exists), exit:STATUS,
+//                      drip:TEXT (TEXT a byte every 300 ms, then a line
+//                      feed); and, acted on before anything is written or
+//                      logged, as a console that has not yet connected:
+//                      slow:MS (MS milliseconds first, then as usual, with
+//                      TARV_SIM_WARNING), refuse:MS (MS milliseconds, then
+//                      the complaint of a console that reached no server;
+//                      the command is never logged)
 //   TARV_SIM_FAST      when set, auto-detect and tone keying take no time
 //   TARV_SIM_DISPLAY_LINES  the level display ends after this many updates
 //   TARV_SIM_LIFETIME  seconds after which any process ends (default 20)
@@ -247,6 +254,10 @@ static void out(const char *text)
 	fputs(text, stdout);
 	fflush(stdout);
 }
+
+// What a console that reached no server says.
+static const char not_connected[] = "Unable to connect to remote asterisk (does "
+    "/var/run/asterisk/asterisk.ctl exist?)\n";
 
 // The requested misbehaviour for this command text, or NULL.
 static const char *fault_for(const char *command, char *buf, size_t size)
@@ -483,6 +494,13 @@ static int run_fault(const char *mode)
 		while (gate != NULL && access(gate, F_OK) == -1)
 			sleep_ms(5);
 		printf("%s\n", mode + 6);
+	} else if (strncmp(mode, "drip:", 5) == 0) {
+		for (const char *c = mode + 5; *c != '\0'; c++) {
+			putchar(*c);
+			fflush(stdout);
+			sleep_ms(300);
+		}
+		out("\n");
 	} else if (strncmp(mode, "exit:", 5) == 0) {
 		return to_int(mode + 5, 1);
 	} else {
@@ -530,6 +548,17 @@ int main(int argc, char **argv)
 	enum DriverResult result;
 	int lock, n;
 
+	// A console slow to start, or refused, before it writes anything.
+	if (argc == 3 && (mode = fault_for(argv[2], fault, sizeof(fault))) != NULL) {
+		alarm((unsigned)env_int("TARV_SIM_LIFETIME", 20));
+		if (strncmp(mode, "slow:", 5) == 0)
+			sleep_ms(to_int(mode + 5, 0));
+		if (strncmp(mode, "refuse:", 7) == 0) {
+			sleep_ms(to_int(mode + 7, 0));
+			fputs(not_connected, stderr);
+			return 1;
+		}
+	}
 	if (getenv("TARV_SIM_WARNING") != NULL && argc == 3)
 		fprintf(stderr, "%s\n", getenv("TARV_SIM_WARNING"));
 	state_path(path, sizeof(path));
@@ -540,8 +569,7 @@ int main(int argc, char **argv)
 		return 0;
 	}
 	if ((server = server_state(path)) == SERVER_DOWN) {
-		fputs("Unable to connect to remote asterisk (does "
-		    "/var/run/asterisk/asterisk.ctl exist?)\n", stderr);
+		fputs(not_connected, stderr);
 		return 1;
 	}
 	log_arguments(argc, argv);
@@ -561,7 +589,8 @@ int main(int argc, char **argv)
 		return 0;
 	if ((kind = driver_command_of(n, words)) != DRIVER_NONE)
 		log_words(n, words);
-	if ((mode = fault_for(command, fault, sizeof(fault))) != NULL)
+	if ((mode = fault_for(command, fault, sizeof(fault))) != NULL &&
+	    strncmp(mode, "slow:", 5) != 0)
 		return run_fault(mode);
 	if (set_names(path, n, words))
 		return 0;

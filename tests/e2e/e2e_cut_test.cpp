@@ -232,12 +232,15 @@ TEST_F(SimTest, ACutCommandIsJudgedByWhatItsConsoleWritesAfterTheCut)
 		bool w;			// W is cut, after a set that got through
 		std::string err;
 	} const cases[] = {
-		{ "a W that complains", WRITE_PARAMS, true, true, NOTE_UNSAVED },
-		{ "a set that complains", SQUELCH + "250", true, false, "" },
+		{ "a W that complains", WRITE_PARAMS, true, true,
+		  did_not_reach(WRITE_PARAMS, unable_to_connect(world)) + NOTE_UNSAVED },
+		{ "a set that complains", SQUELCH + "250", true, false,
+		  did_not_reach(SQUELCH + "250", unable_to_connect(world)) },
 		{ "a silent W", WRITE_PARAMS, false, true,
-		  still_running(WRITE_PARAMS) + NOTE_UNSAVED },
+		  still_running(WRITE_PARAMS) + NOTE_UNSAVED +
+		  note_save_in_doubt(WRITE_PARAMS) },
 		{ "a silent set", SQUELCH + "250", false, false,
-		  still_running(SQUELCH + "250") + NOTE_UNSAVED },
+		  still_running(SQUELCH + "250") + note_change_in_doubt(SQUELCH + "250") },
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);

@@ -76,7 +76,9 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 	// Every child has been collected: the session holds the menu alone.
 	EXPECT_TRUE(session_shrinks_to(pty.pid, 1));
 	leave();
-	const std::string still = still_running(PRINT_PARAMS);
+	// Each is named once it has ended: it never got through.
+	const std::string still = still_running(PRINT_PARAMS) +
+	    printed_nothing(PRINT_PARAMS);
 	EXPECT_EQ(world_stderr(world), still + still + still + NOTE_UNSAVED);
 }
 
@@ -348,21 +350,29 @@ TEST_F(SimTest, TheNoteCountsOnlyWhatTheDriverAnswered)
 	} cases[] = {
 		{ WRITE_PARAMS + "=none", set_and_save,
 		    printed_nothing(WRITE_PARAMS) + NOTE_UNSAVED },
-		{ WRITE_PARAMS + "=" + unable, set_and_save, NOTE_UNSAVED },
+		{ WRITE_PARAMS + "=" + unable, set_and_save,
+		    did_not_reach(WRITE_PARAMS, unable_to_connect(world)) + NOTE_UNSAVED },
 		{ WRITE_PARAMS + "=reply:" + no_such_command(WRITE_PARAMS), set_and_save,
+		    did_not_reach(WRITE_PARAMS, no_such_command(WRITE_PARAMS)) +
 		    NOTE_UNSAVED },
 		// the complaint after a start-up warning of the console
 		{ WRITE_PARAMS + "=raw:Unable to open specified master config file 'x', using "
 		    "built-in defaults\n" + unable_to_connect(world) + "\n",
-		    set_and_save, NOTE_UNSAVED },
-		{ SQUELCH + "250=" + unable, set, "" },
-		{ SQUELCH + "250=reply:" + no_such_command(SQUELCH + "250"), set, "" },
-		{ AUTO_RX_NOISE + "=" + unable, { { "2\n", menu } }, "" },
+		    set_and_save, did_not_reach(WRITE_PARAMS, unable_to_connect(world)) +
+		    NOTE_UNSAVED },
+		{ SQUELCH + "250=" + unable, set,
+		    did_not_reach(SQUELCH + "250", unable_to_connect(world)) },
+		{ SQUELCH + "250=reply:" + no_such_command(SQUELCH + "250"), set,
+		    did_not_reach(SQUELCH + "250", no_such_command(SQUELCH + "250")) },
+		{ AUTO_RX_NOISE + "=" + unable, { { "2\n", menu } },
+		    did_not_reach(AUTO_RX_NOISE, unable_to_connect(world)) },
 		// a detection may run on after its console gave up in silence
 		{ AUTO_RX_NOISE + "=none", { { "2\n", menu } },
 		    printed_nothing(AUTO_RX_NOISE) + NOTE_UNSAVED },
 		{ active_command("radio1") + "=reply:" +
-		    no_such_command(active_command("radio1")), set_change_save, "" },
+		    no_such_command(active_command("radio1")), set_change_save,
+		    did_not_reach(active_command("radio1"),
+		    no_such_command(active_command("radio1"))) },
 		// as the driver answers them
 		{ "", set_and_save, "" },
 		{ "", set_change_save, NOTE_UNSAVED_BEFORE_CHANGE },

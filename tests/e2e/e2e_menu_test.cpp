@@ -216,7 +216,8 @@ TEST_P(MenuTest, AServerStoppedAtTheMenuEndsTheNextPassWith255)
 	EXPECT_NEXT(unable_to_connect(world) + "\n");
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty_rest(pty), "");
-	EXPECT_EQ(world_stderr(world), config_parse_error(unable_to_connect(world),
+	EXPECT_EQ(world_stderr(world), did_not_reach(PRINT_PARAMS,
+	    unable_to_connect(world)) + config_parse_error(unable_to_connect(world),
 	    HINT_NOT_CONNECTED));
 }
 
@@ -232,7 +233,8 @@ TEST_P(MenuTest, AServerStoppedInsideALevelDialogEndsTheNextPassWith255)
 	EXPECT_NEXT(unable_to_connect(world) + "\n");
 	EXPECT_EQ(exit_status(), 255);
 	EXPECT_EQ(pty_rest(pty), "");
-	EXPECT_EQ(world_stderr(world), config_parse_error(unable_to_connect(world),
+	EXPECT_EQ(world_stderr(world), did_not_reach(SQUELCH + "250",
+	    unable_to_connect(world)) + config_parse_error(unable_to_connect(world),
 	    HINT_NOT_CONNECTED));
 }
 

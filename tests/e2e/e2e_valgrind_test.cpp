@@ -4,7 +4,33 @@
 #include "../support/world.h"
 
 #include <iterator>
+#include <sstream>
 #include <string>
+
+#ifdef TARV_VALGRIND
+// A valgrind that knows no pidfd_open (syscall 434) answers it ENOSYS,
+// which the menu copes with, and says so in its log, five lines each time:
+// those lines go, and every other line stays.
+static std::string without_pidfd_notes(const std::string &log)
+{
+	std::istringstream in(log);
+	std::string line, kept;
+	int skip = 0;
+
+	while (std::getline(in, line)) {
+		if (line.find("WARNING: unhandled") != std::string::npos &&
+		    line.find("syscall: 434") != std::string::npos)
+			skip = 5;
+		if (skip > 0 && line.compare(0, 2, "--") == 0) {
+			skip--;
+			continue;
+		}
+		skip = 0;
+		kept += line + "\n";
+	}
+	return kept;
+}
+#endif
 
 TEST_F(SimTest, EveryItemUnderMemcheckHasNoErrorsAndNoLeaks)
 {
@@ -51,6 +77,6 @@ TEST_F(SimTest, EveryItemUnderMemcheckHasNoErrorsAndNoLeaks)
 	ASSERT_TRUE(pty_expect(pty, "\n" + MENU_PROMPT, 60000));
 	send("0\n");
 	EXPECT_EQ(exit_status(60000), 0) << read_file(log);
-	EXPECT_EQ(read_file(log), "");
+	EXPECT_EQ(without_pidfd_notes(read_file(log)), "");
 #endif
 }

@@ -136,6 +136,41 @@ bool children_gone(int ms)
 	return true;
 }
 
+// Whether a process other than this one, not yet ended, holds entry in its
+// environment.
+static bool env_held(const std::string &entry)
+{
+	DIR *d = opendir("/proc");
+	struct dirent *e;
+	bool held = false;
+
+	if (d == NULL)
+		return false;
+	while (!held && (e = readdir(d)) != NULL) {
+		pid_t pid = (pid_t)atoi(e->d_name);
+
+		if (pid <= 0 || pid == getpid() || state_of(pid) == 'Z')
+			continue;
+		std::ifstream f("/proc/" + std::string(e->d_name) + "/environ",
+		    std::ios::binary);
+		std::string var;
+		while (!held && std::getline(f, var, '\0'))
+			held = var == entry;
+	}
+	closedir(d);
+	return held;
+}
+
+bool env_holders_gone(const std::string &entry, int ms)
+{
+	for (int waited = 0; env_held(entry); waited += 10) {
+		if (waited >= bound_ms(ms))
+			return false;
+		usleep(10000);
+	}
+	return true;
+}
+
 bool session_shrinks_to(pid_t sid, int n, int ms)
 {
 	for (int waited = 0; count_session(sid) > n; waited += 10) {

@@ -25,6 +25,11 @@ int count_session(pid_t sid);
 // Waits up to ms for count_children_of(getpid()) to reach 0.
 bool children_gone(int ms = 5000);
 
+// Waits up to ms until no process but this one holds entry ("NAME=VALUE")
+// in its environment: a world's consoles, and what hears them out, are
+// gone once none holds the world's mark.
+bool env_holders_gone(const std::string &entry, int ms = 5000);
+
 // Waits up to ms for session sid to hold at most n processes.
 bool session_shrinks_to(pid_t sid, int n, int ms = 5000);
 

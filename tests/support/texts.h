@@ -42,6 +42,13 @@ inline std::string printed_nothing(const std::string &shown)
 	return "Error: Asterisk printed nothing for \"" + shown + "\"\n";
 }
 
+// A command whose console said it never got through, and what it said.
+inline std::string did_not_reach(const std::string &shown, const std::string &said)
+{
+	return "Error: \"" + shown + "\" did not reach the driver: Asterisk said \"" +
+	    said + "\"\n";
+}
+
 inline std::string no_reply(const std::string &shown)
 {
 	return "Error: Asterisk gave no reply to \"" + shown + "\"\n";
@@ -236,6 +243,19 @@ inline const std::string HINT_NO_DRIVER = "Hint: Asterisk has no tarv commands: 
 
 // What the menu says on standard error as the operator leaves with
 // parameters changed since the last W.
+// At leaving, a change or a W whose console had not answered yet.
+inline std::string note_change_in_doubt(const std::string &shown)
+{
+	return "Note: \"" + shown + "\" had not answered as the menu ended; if it "
+	    "reached the driver, that change is not saved (W)\n";
+}
+
+inline std::string note_save_in_doubt(const std::string &shown)
+{
+	return "Note: \"" + shown + "\" had not answered as the menu ended; the "
+	    "parameters may not be saved (W)\n";
+}
+
 inline const std::string NOTE_UNSAVED =
     "Note: the parameters changed in this run were not saved (W)\n";
 inline const std::string NOTE_UNSAVED_BEFORE_CHANGE = "Note: the parameters "

@@ -1,5 +1,6 @@
 // The worlds of the end-to-end tests: the simulator, or a real Asterisk.
 #include "world.h"
+#include "proc_watch.h"
 #include "timing.h"
 
 #include <errno.h>
@@ -49,9 +50,17 @@ void world_remove(World &w)
 	w.dir.clear();
 }
 
+// Every process of a world's menu carries this mark: the menu, its
+// consoles, and what hears them out after it.
+static std::string world_mark(const World &w)
+{
+	return "TARV_WORLD=" + w.dir;
+}
+
 std::vector<std::string> world_env(const World &w)
 {
-	std::vector<std::string> env = { "PATH=/usr/bin:/bin", "TERM=dumb" };
+	std::vector<std::string> env = { "PATH=/usr/bin:/bin", "TERM=dumb",
+		world_mark(w) };
 
 	if (w.backend == BACKEND_ASTERISK)
 		return env;
@@ -483,6 +492,9 @@ std::vector<std::vector<std::string>> world_words(const World &w)
 
 std::vector<std::string> world_commands(const World &w)
 {
+	// A console cut short by the menu's end is heard out after it: its
+	// command arrives once it has gone, bounded.
+	env_holders_gone(world_mark(w));
 	if (w.backend == BACKEND_ASTERISK) {
 		// The module's record: the words each handler got, joined by blanks.
 		std::vector<std::string> commands;

@@ -6,7 +6,7 @@
 #include "bridge/cli_launch.h"
 #include "bridge/cli_reply.h"
 #include "bridge/clock.h"
-#include "bridge/cut_console.h"
+#include "bridge/console.h"
 #include "bridge/operator_input.h"
 #include "../support/proc_watch.h"
 #include "../support/texts.h"
@@ -313,7 +313,7 @@ TEST(ReadReplyLine, CountsCutsAndLeavesTheRestUnread)
 		memset(buf, 'Z', sizeof(buf));
 		LineEnd end = LINE_END_FEED;
 		char past = 0;
-		ASSERT_EQ(read_reply_line(fd, buf, &end, &past), c.count);
+		ASSERT_EQ(read_reply_line_ended(fd, buf, &end, &past), c.count);
 		EXPECT_EQ(end, c.end);
 		EXPECT_EQ(past, c.past);
 		EXPECT_EQ(std::string(buf, (size_t)c.count), c.text);
@@ -343,9 +343,10 @@ TEST(ReadReplyLine, TellsHowEachLineEnded)
 		int fd = pipe_with(c.bytes);
 		char buf[REPLY_BUF_SIZE];
 		LineEnd end = LINE_END_CUT;
+		char past = 0;
 
 		ASSERT_GE(fd, 0);
-		EXPECT_EQ(read_reply_line(fd, buf, &end), c.count);
+		EXPECT_EQ(read_reply_line_ended(fd, buf, &end, &past), c.count);
 		EXPECT_EQ(end, c.end);
 		close(fd);
 	}
@@ -501,8 +502,8 @@ protected:
 	}
 	void TearDown() override
 	{
-		// A cut console's wait goes with its test.
-		cut_console_at_end();
+		// A held console goes with its test.
+		consoles_hand_over();
 		signal(SIGCHLD, SIG_DFL);
 		unsetenv("TARV_SIM_FAULTS");
 		unsetenv("TARV_SIM_LIFETIME");
@@ -648,43 +649,119 @@ TEST_F(Launcher, ALineOnStandardInputEndsTheRelayAndIsConsumed)
 }
 
 // The clock as the program reads it, set ahead by the test: the one seam,
-// wrapped at link time.
+// wrapped at link time. leap_at_read, when set, moves it on by leap_ms at
+// that many reads from now, as a menu stopped for that long sees it.
 static int64_t clock_ahead_ms;
+static int leap_at_read;
+static int64_t leap_ms;
 
 extern "C" int64_t __real_monotonic_ms(void);
 
 extern "C" int64_t __wrap_monotonic_ms(void)
 {
+	if (leap_at_read > 0 && --leap_at_read == 0)
+		clock_ahead_ms += leap_ms;
 	return __real_monotonic_ms() + clock_ahead_ms;
 }
 
+// A console of command started and held, its showing over, as a cut relay
+// leaves it; its pid.
+static pid_t start_held(const std::string &command)
+{
+	struct Console *console = console_new(command.c_str());
+
+	if (start_console(console) == -1)
+		return -1;
+	console_hold(console, 1);
+	return console->pid;
+}
+
 // With the clock past what 31 and 32 bits hold, during the wait or long
-// before it, the wait for a silent cut console still ends after its bound:
-// not at once, and not when the console ends, seconds later.
-TEST_F(Launcher, TheWaitForACutConsoleHoldsItsBoundWhateverTheClockReads)
+// before it, the wait for a held console still ends after its bound: not at
+// once, and not when the console ends, seconds later; nor while a console
+// goes on writing what may yet be a warning of its own.
+TEST_F(Launcher, TheWaitForAHeldConsoleHoldsItsBoundWhateverTheClockOrTheConsole)
 {
 	const int64_t reads[] = { -1, (INT64_C(1) << 31) - LINGER_MS / 2,
 		(INT64_C(1) << 32) - LINGER_MS / 2, INT64_C(1) << 62 };
-
+	// Its verdict once killed: nothing, or a last line that is no warning.
+	const struct {
+		const char *fault;
+		enum DriverHeard heard;
+	} consoles[] = { { "silent", DRIVER_SILENT },
+		{ "drip:Unable to access the running", DRIVER_HEARD } };
 	const int64_t most = LINGER_MS + bound_ms(1500);
 
-	setenv("TARV_SIM_FAULTS", (PRINT_PARAMS + "=silent").c_str(), 1);
 	setenv("TARV_SIM_LIFETIME", std::to_string(most / 1000 + 2).c_str(), 1);
-	for (int64_t at : reads) {
-		SCOPED_TRACE(at);
-		struct Console console;
+	for (const auto &console : consoles) {
+		for (int64_t at : reads) {
+			const std::string fault = console.fault;
+			SCOPED_TRACE(fault + " at " + std::to_string(at));
+			struct Relayed verdict;
 
-		clock_ahead_ms = at == -1 ? 0 : at - __real_monotonic_ms();
-		ASSERT_EQ(start_console(&console, PRINT_PARAMS.c_str()), 0);
-		pid_t child = console.pid;
-		cut_console_hold(&console);
-		EXPECT_EQ(console.pipe, -1);
-		int64_t t0 = mono_ms();
-		cut_console_at_end();
-		int64_t waited = mono_ms() - t0;
-		clock_ahead_ms = 0;
-		kill(child, SIGKILL);
-		EXPECT_GE(waited, LINGER_MS - 10);
-		EXPECT_LT(waited, most);
+			setenv("TARV_SIM_FAULTS", (PRINT_PARAMS + "=" + fault).c_str(), 1);
+			clock_ahead_ms = at == -1 ? 0 : at - __real_monotonic_ms();
+			pid_t child = start_held(PRINT_PARAMS);
+			ASSERT_GT(child, 0);
+			int64_t t0 = mono_ms();
+			consoles_wait_before_command();
+			int64_t waited = mono_ms() - t0;
+			clock_ahead_ms = 0;
+			EXPECT_GE(waited, LINGER_MS - 10);
+			EXPECT_LT(waited, most);
+			// Still held, and heard out to its end once it comes.
+			EXPECT_EQ(consoles_next_settled(&verdict), 0);
+			kill(child, SIGKILL);
+			consoles_wait_for_watched();
+			ASSERT_EQ(consoles_next_settled(&verdict), 1);
+			EXPECT_EQ(verdict.heard, console.heard);
+		}
 	}
+}
+
+// The menu stopped (^Z) for seconds during the wait does not use it up: a
+// console that answers after its start-up warning is heard, not left in doubt.
+TEST_F(Launcher, AStopOfTheMenuDoesNotUseUpTheWait)
+{
+	struct Relayed verdict;
+
+	setenv("TARV_SIM_FAULTS", (PRINT_PARAMS + "=slow:" +
+	    std::to_string(bound_ms(300))).c_str(), 1);
+	setenv("TARV_SIM_WARNING", NO_CONFIG.c_str(), 1);
+	pid_t child = start_held(PRINT_PARAMS);
+	ASSERT_GT(child, 0);
+	leap_at_read = 2;
+	leap_ms = 10 * LINGER_MS;
+	consoles_wait_before_command();
+	leap_at_read = 0;
+	clock_ahead_ms = 0;
+	unsetenv("TARV_SIM_WARNING");
+	ASSERT_EQ(consoles_next_settled(&verdict), 1);
+	EXPECT_EQ(verdict.heard, DRIVER_HEARD);
+}
+
+// A relay cut before its console wrote anything leaves it held; the next
+// command's wait, on the program's own path, hears it out before that
+// command starts, and its verdict follows.
+TEST_F(Launcher, AHeldConsoleIsHeardOutBeforeTheNextCommandStarts)
+{
+	QuietConsole q;
+	std::string out = world.dir + "/out";
+	struct Relayed relayed, verdict;
+	struct QueryReply reply;
+
+	setenv("TARV_SIM_FAULTS", (WRITE_PARAMS + "=slow:" +
+	    std::to_string(bound_ms(300))).c_str(), 1);
+	setenv("TARV_SIM_WARNING", NO_CONFIG.c_str(), 1);
+	ASSERT_TRUE(quiet_console_begin(q, out.c_str()));
+	ASSERT_EQ(write(q.writer, "\n", 1), 1);
+	ASSERT_EQ(relay_to_driver(WRITE_PARAMS.c_str(), &relayed), 0);
+	EXPECT_EQ(relayed.heard, DRIVER_UNKNOWN);
+	EXPECT_EQ(run_cli_query(CLI_CONFIG_QUERY, &reply), QUERY_ANSWERED);
+	quiet_console_end(q);
+	unsetenv("TARV_SIM_WARNING");
+	ASSERT_EQ(next_verdict(&verdict), 1);
+	EXPECT_EQ(verdict.ticket, relayed.ticket);
+	EXPECT_EQ(verdict.heard, DRIVER_HEARD);
+	EXPECT_EQ(world_commands(world), (std::vector<std::string>{ WRITE_PARAMS, CONFIG }));
 }

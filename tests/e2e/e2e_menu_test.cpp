@@ -9,7 +9,10 @@
 
 using Commands = std::vector<std::string>;
 
-TEST_P(MenuTest, FirstScreenIsExactAndZeroLeaves)
+// The main loop: its screens, its choices and its ends.
+class MainMenuTest : public EveryServerTest {};
+
+TEST_P(MainMenuTest, FirstScreenIsExactAndZeroLeaves)
 {
 	start();
 	EXPECT_NEXT(menu_screen("radio1", true, true, false));
@@ -19,7 +22,7 @@ TEST_P(MenuTest, FirstScreenIsExactAndZeroLeaves)
 	EXPECT_EQ(world_stderr(world), "");
 }
 
-TEST_P(MenuTest, PrintShowsTheListingAndComesBack)
+TEST_P(MainMenuTest, PrintShowsTheListingAndComesBack)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -40,7 +43,7 @@ TEST_P(MenuTest, PrintShowsTheListingAndComesBack)
 	    PRINT_PARAMS, CONFIG, ACTIVE }));
 }
 
-TEST_P(MenuTest, ToggleFlipsItemsSixEightAndTAndSurvivesOtherChoices)
+TEST_P(MainMenuTest, ToggleFlipsItemsSixEightAndTAndSurvivesOtherChoices)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -59,7 +62,7 @@ TEST_P(MenuTest, ToggleFlipsItemsSixEightAndTAndSurvivesOtherChoices)
 	    ACTIVE, CONFIG, ACTIVE, CONFIG, ACTIVE }));
 }
 
-TEST_P(MenuTest, InvalidEntriesShowTheMenuAgainAfterAFreshQuery)
+TEST_P(MainMenuTest, InvalidEntriesShowTheMenuAgainAfterAFreshQuery)
 {
 	// Each line as typed, line end included.
 	const std::vector<std::string> entries = { "12\n", " 1\n", "00\n",
@@ -79,7 +82,7 @@ TEST_P(MenuTest, InvalidEntriesShowTheMenuAgainAfterAFreshQuery)
 	EXPECT_EQ(world_commands(world), expected);
 }
 
-TEST_P(MenuTest, ItemsThatDoNotApplyDoNothingSilently)
+TEST_P(MainMenuTest, ItemsThatDoNotApplyDoNothingSilently)
 {
 	world_run(world, active_command("Radio3"));
 	start();
@@ -96,7 +99,7 @@ TEST_P(MenuTest, ItemsThatDoNotApplyDoNothingSilently)
 	EXPECT_EQ(world_commands(world), expected);
 }
 
-TEST_P(MenuTest, AutoDetectAndWriteRelayTheDriversText)
+TEST_P(MainMenuTest, AutoDetectAndWriteRelayTheDriversText)
 {
 	struct Case {
 		const char *choice;
@@ -128,7 +131,7 @@ TEST_P(MenuTest, AutoDetectAndWriteRelayTheDriversText)
 	EXPECT_EQ(world_commands(world), expected);
 }
 
-TEST_P(MenuTest, EndOfInputAtTheMenuLeavesWithZero)
+TEST_P(MainMenuTest, EndOfInputAtTheMenuLeavesWithZero)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -140,7 +143,7 @@ TEST_P(MenuTest, EndOfInputAtTheMenuLeavesWithZero)
 
 // A long line is one invalid entry, all of it: nothing after its 254th
 // character is a choice. A choice that end of input cut short is none.
-TEST_P(MenuTest, OnlyAWholeLineOfOneCharacterIsAChoice)
+TEST_P(MainMenuTest, OnlyAWholeLineOfOneCharacterIsAChoice)
 {
 	struct Case {
 		std::string typed;
@@ -171,7 +174,7 @@ TEST_P(MenuTest, OnlyAWholeLineOfOneCharacterIsAChoice)
 	}
 }
 
-TEST_P(MenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
+TEST_P(MainMenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -184,7 +187,7 @@ TEST_P(MenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
 	    PRINT_PARAMS, CONFIG, ACTIVE }));
 }
 
-TEST_P(MenuTest, AServerThatIsNotRunningEndsWith255AndSaysWhatToDo)
+TEST_P(MainMenuTest, AServerThatIsNotRunningEndsWith255AndSaysWhatToDo)
 {
 	world.server_up = false;
 	start();
@@ -194,7 +197,7 @@ TEST_P(MenuTest, AServerThatIsNotRunningEndsWith255AndSaysWhatToDo)
 	    HINT_NOT_CONNECTED));
 }
 
-TEST_P(MenuTest, AServerWithoutTheDriverEndsWith255AndSaysSo)
+TEST_P(MainMenuTest, AServerWithoutTheDriverEndsWith255AndSaysSo)
 {
 	world.driver_loaded = false;
 	start();
@@ -207,7 +210,7 @@ TEST_P(MenuTest, AServerWithoutTheDriverEndsWith255AndSaysSo)
 // The server stops while the menu waits: the next command's relay shows the
 // console's complaint, and the configuration query after it ends the program
 // with the same complaint and its hint.
-TEST_P(MenuTest, AServerStoppedAtTheMenuEndsTheNextPassWith255)
+TEST_P(MainMenuTest, AServerStoppedAtTheMenuEndsTheNextPassWith255)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -220,7 +223,7 @@ TEST_P(MenuTest, AServerStoppedAtTheMenuEndsTheNextPassWith255)
 	    HINT_NOT_CONNECTED));
 }
 
-TEST_P(MenuTest, AServerStoppedInsideALevelDialogEndsTheNextPassWith255)
+TEST_P(MainMenuTest, AServerStoppedInsideALevelDialogEndsTheNextPassWith255)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -236,4 +239,4 @@ TEST_P(MenuTest, AServerStoppedInsideALevelDialogEndsTheNextPassWith255)
 	    HINT_NOT_CONNECTED));
 }
 
-INSTANTIATE_BACKENDS(MenuTest);
+INSTANTIATE_BACKENDS(MainMenuTest);

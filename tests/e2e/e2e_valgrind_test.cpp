@@ -6,7 +6,10 @@
 #include <iterator>
 #include <string>
 
-TEST_F(SimTest, EveryItemUnderMemcheckHasNoErrorsAndNoLeaks)
+// The whole menu under memcheck.
+class MemcheckTest : public SimWorldTest {};
+
+TEST_F(MemcheckTest, EveryItemUnderMemcheckHasNoErrorsAndNoLeaks)
 {
 #ifndef TARV_VALGRIND
 	GTEST_SKIP() << "valgrind is not installed, or this build is sanitized, "

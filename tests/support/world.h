@@ -142,11 +142,14 @@ protected:
 	void renew();
 };
 
-// Cases that need the simulator: its faults, its environment, its binary.
-class SimTest : public WorldTest {};
+// The bases of the test files' fixtures, each named for what its file
+// tests: the cases that need the simulator (its faults, its environment,
+// its binary), and those that run against every server this test program
+// has, each fixture given INSTANTIATE_BACKENDS in its file.
+class SimWorldTest : public WorldTest {};
 
-// Cases that run against every server this test program has.
-class MenuTest : public WorldTest, public ::testing::WithParamInterface<Backend> {
+class EveryServerTest : public WorldTest,
+    public ::testing::WithParamInterface<Backend> {
 protected:
 	Backend backend() const override { return GetParam(); }
 };

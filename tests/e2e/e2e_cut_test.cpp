@@ -87,16 +87,10 @@ TEST_P(CutTest, EndOfInputDuringAShowingEndsOnlyTheShowing)
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("3\n");
-	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
-	send("\x04");
-	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n" +
-	    RX_VOICE_PROMPT));
+	ASSERT_NO_FATAL_FAILURE(cut_level_display("\x04", 450));
 	send("300\n");
 	EXPECT_NEXT("Rx voice level of [radio1] set to 300\n");
-	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
-	send("\x04");
-	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 300\n" +
-	    RX_VOICE_PROMPT));
+	ASSERT_NO_FATAL_FAILURE(cut_level_display("\x04", 300));
 	send("\n");
 	EXPECT_NEXT(RX_VOICE_NOT_CHANGED + "\n");
 	EXPECT_NEXT(sample_menu());

@@ -266,10 +266,7 @@ TEST_P(LevelInputTest, EnterDuringTheLevelDisplayGoesOnToThePresentValue)
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("3\n");
-	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
-	send("\n");
-	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n" +
-	    RX_VOICE_PROMPT));
+	ASSERT_NO_FATAL_FAILURE(cut_level_display("\n", 450));
 	send("\n");
 	EXPECT_NEXT(RX_VOICE_NOT_CHANGED + "\n");
 	EXPECT_NEXT(sample_menu());

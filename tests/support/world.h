@@ -137,6 +137,10 @@ protected:
 	int exit_status(int timeout_ms = 10000) { return pty_wait_exit(pty, timeout_ms); }
 	// Chooses 0 and expects the program to end with status 0.
 	void leave();
+	// Cuts the receive voice dialog's level display, once it shows, with
+	// cut (Enter, or a terminal's end of input), and expects radio1's
+	// present level and the dialog's prompt after it.
+	void cut_level_display(const std::string &cut, int level);
 	// Ends this session and world and starts a fresh world of the same
 	// server, for the next row of a table of whole sessions.
 	void renew();

@@ -156,8 +156,7 @@ TEST(LaunchFault, AnExecThatFailedIsToldAtTheLeastDescriptorLimit)
 	} cases[] = {
 		{ "", cannot_run + no_reply(CONFIG) },
 		{ "--nofile=6", cannot_run + no_reply(CONFIG) },
-		{ "--nofile=5", NO_DEVNULL + "Error getting data from Asterisk: "
-		    "Too many open files\n" },
+		{ "--nofile=5", NO_DEVNULL + NO_DATA },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.limit);

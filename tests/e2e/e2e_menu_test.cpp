@@ -22,6 +22,101 @@ TEST_P(MainMenuTest, FirstScreenIsExactAndZeroLeaves)
 	EXPECT_EQ(world_stderr(world), "");
 }
 
+// The menu screen in each wording, typed out here rather than built from
+// texts.h, so that a fault of layout shared by the program and the tests'
+// rows shows: the receive tuning items and the transmit CTCSS item applying
+// or not, and the test tone off or on.
+TEST_P(MainMenuTest, EachWordingOfTheMenuIsExactlyThisScreen)
+{
+	const struct {
+		const char *device;
+		bool tone;
+		const char *screen;
+	} cases[] = {
+		{ "radio1", false,
+		    "\n"
+		    "Active Tarv device is [radio1]\n"
+		    "1) Select Tarv device\n"
+		    "2) Auto-Detect Rx Noise Level Value (with no carrier)\n"
+		    "3) Set Rx Voice Level (using display)\n"
+		    "4) Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)\n"
+		    "5) Set Rx Squelch Level\n"
+		    "6) Set Transmit Voice Level\n"
+		    "8) Set Transmit CTCSS Level\n"
+		    "9) Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)\n"
+		    "P) Print Current Parameter Values\n"
+		    "T) Toggle Transmit Test Tone/Keying (currently Disabled)\n"
+		    "W) Write (Save) Current Parameter Values\n"
+		    "0) Exit Menu\n"
+		    "\n"
+		    "Please enter your selection now: " },
+		{ "radio1", true,
+		    "\n"
+		    "Active Tarv device is [radio1]\n"
+		    "1) Select Tarv device\n"
+		    "2) Auto-Detect Rx Noise Level Value (with no carrier)\n"
+		    "3) Set Rx Voice Level (using display)\n"
+		    "4) Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)\n"
+		    "5) Set Rx Squelch Level\n"
+		    "6) Set Transmit Voice Level and send test tone (no CTCSS)\n"
+		    "8) Set Transmit CTCSS Level and send CTCSS tone\n"
+		    "9) Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)\n"
+		    "P) Print Current Parameter Values\n"
+		    "T) Toggle Transmit Test Tone/Keying (currently Enabled)\n"
+		    "W) Write (Save) Current Parameter Values\n"
+		    "0) Exit Menu\n"
+		    "\n"
+		    "Please enter your selection now: " },
+		{ "radio2", false,
+		    "\n"
+		    "Active Tarv device is [radio2]\n"
+		    "1) Select Tarv device\n"
+		    "2) Auto-Detect Rx Noise Level Value (with no carrier)\n"
+		    "3) Set Rx Voice Level (using display)\n"
+		    "4) Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)\n"
+		    "5) Set Rx Squelch Level\n"
+		    "6) Set Transmit Voice Level\n"
+		    "8) Does not apply to this Tarv device configuration\n"
+		    "9) Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)\n"
+		    "P) Print Current Parameter Values\n"
+		    "T) Toggle Transmit Test Tone/Keying (currently Disabled)\n"
+		    "W) Write (Save) Current Parameter Values\n"
+		    "0) Exit Menu\n"
+		    "\n"
+		    "Please enter your selection now: " },
+		{ "Radio3", true,
+		    "\n"
+		    "Active Tarv device is [Radio3]\n"
+		    "1) Select Tarv device\n"
+		    "2) Does not apply to this Tarv device configuration\n"
+		    "3) Set Rx Voice Level (using display)\n"
+		    "4) Does not apply to this Tarv device configuration\n"
+		    "5) Does not apply to this Tarv device configuration\n"
+		    "6) Set Transmit Voice Level and send test tone (no CTCSS)\n"
+		    "8) Does not apply to this Tarv device configuration\n"
+		    "9) Does not apply to this Tarv device configuration\n"
+		    "P) Print Current Parameter Values\n"
+		    "T) Toggle Transmit Test Tone/Keying (currently Enabled)\n"
+		    "W) Write (Save) Current Parameter Values\n"
+		    "0) Exit Menu\n"
+		    "\n"
+		    "Please enter your selection now: " },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::string(c.device) + (c.tone ? ", tone on" : ""));
+		world_run(world, active_command(c.device));
+		start();
+		if (c.tone) {
+			ASSERT_TRUE(pty_expect(pty, MENU_PROMPT));
+			send("t\n");
+			EXPECT_NEXT(tone_now(true) + "\n");
+		}
+		EXPECT_NEXT(c.screen);
+		leave();
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
+}
+
 TEST_P(MainMenuTest, PrintShowsTheListingAndComesBack)
 {
 	start();
@@ -187,24 +282,29 @@ TEST_P(MainMenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
 	    PRINT_PARAMS, CONFIG, ACTIVE }));
 }
 
-TEST_P(MainMenuTest, AServerThatIsNotRunningEndsWith255AndSaysWhatToDo)
+// The first query gets the console's complaint: the program shows nothing,
+// names the complaint and what to do about it, and ends with 255.
+TEST_P(MainMenuTest, AServerNotRunningOrWithoutTheDriverEndsWith255AndSaysWhatToDo)
 {
-	world.server_up = false;
-	start();
-	EXPECT_EQ(exit_status(), 255);
-	EXPECT_EQ(pty.screen, "");
-	EXPECT_EQ(world_stderr(world), config_parse_error(unable_to_connect(world),
-	    HINT_NOT_CONNECTED));
-}
-
-TEST_P(MainMenuTest, AServerWithoutTheDriverEndsWith255AndSaysSo)
-{
-	world.driver_loaded = false;
-	start();
-	EXPECT_EQ(exit_status(), 255);
-	EXPECT_EQ(pty.screen, "");
-	EXPECT_EQ(world_stderr(world), config_parse_error(
-	    no_such_command(CONFIG), HINT_NO_DRIVER));
+	const struct {
+		const char *what;
+		bool World::*part;	// false: the server is down, or has no driver
+		std::string complaint, hint;
+	} cases[] = {
+		{ "not running", &World::server_up, unable_to_connect(world),
+		    HINT_NOT_CONNECTED },
+		{ "without the driver", &World::driver_loaded, no_such_command(CONFIG),
+		    HINT_NO_DRIVER },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		world.*c.part = false;
+		start();
+		EXPECT_EQ(exit_status(), 255);
+		EXPECT_EQ(pty.screen, "");
+		EXPECT_EQ(world_stderr(world), config_parse_error(c.complaint, c.hint));
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
 }
 
 // The server stops while the menu waits: the next command's relay shows the

@@ -45,7 +45,9 @@ static void run_case(const LaunchCase &c)
 	world_remove(w);
 }
 
-TEST(LaunchFault, ItemsTwoFourNinePAndWEndWith255)
+// The items whose action is one command of their own, which the menu
+// cannot go on without.
+TEST(LaunchFault, AnItemWhoseOwnCommandCannotStartEndsWith255)
 {
 	for (const char *item : { "2\n", "4\n", "9\n", "p\n", "w\n" }) {
 		SCOPED_TRACE(item);

@@ -246,10 +246,13 @@ static constexpr int fits_menu_line(const char *text)
 
 static constexpr int texts_fit(void)
 {
-	for (const struct MenuItem &item : menu_items)
-		if (!fits_menu_line(item.text) ||
-		    (item.tone_text != NULL && !fits_menu_line(item.tone_text)))
+	for (int i = 0; i < MENU_ITEM_COUNT; i++) {
+		const char *tone_text = menu_items[i].tone_text;
+
+		if (!fits_menu_line(menu_items[i].text) ||
+		    (tone_text != NULL && !fits_menu_line(tone_text)))
 			return 0;
+	}
 	return 1;
 }
 static_assert(texts_fit() && 3 + sizeof(does_not_apply) < MENU_LINE_SIZE,

@@ -228,6 +228,31 @@ static constexpr int keys_are_usable(void)
 }
 static_assert(keys_are_usable(), "menu keys: printable, upper case, each once");
 
+// Each line, "K) ", its text and its line end, fits MENU_LINE_SIZE with its
+// NUL: snprintf would cut a longer one silently, line end and all.
+static constexpr int fits_menu_line(const char *text)
+{
+	int n = 0;
+
+	while (text[n] != '\0')
+		n++;
+	return 3 + n + 1 < MENU_LINE_SIZE;
+}
+
+static constexpr int texts_fit(void)
+{
+	for (int i = 0; i < MENU_ITEM_COUNT; i++) {
+		const char *tone_text = menu_items[i].tone_text;
+
+		if (!fits_menu_line(menu_items[i].text) ||
+		    (tone_text != NULL && !fits_menu_line(tone_text)))
+			return 0;
+	}
+	return 1;
+}
+static_assert(texts_fit() && 3 + sizeof(does_not_apply) < MENU_LINE_SIZE,
+    "menu item texts: each line within MENU_LINE_SIZE");
+
 const char *menu_keys(void)
 {
 	return menu_keys_table.keys;
@@ -247,17 +272,27 @@ static int item_applies(const struct MenuItem *item,
 	return 1;
 }
 
-// Each item's line, or the "does not apply" line when the item does not.
+// The item's line, or the "does not apply" line when the item does not.
+int menu_item_line(int place, const struct DeviceConfig *config, int tone,
+    char *line, int size)
+{
+	if (place < 0 || place >= MENU_ITEM_COUNT)
+		return 0;
+	const struct MenuItem &item = menu_items[place];
+	const char *text = tone && item.tone_text != NULL ?
+	    item.tone_text : item.text;
+	int n = snprintf(line, (size_t)size, "%c) %s\n", item.key,
+	    item_applies(&item, config) ? text : does_not_apply);
+
+	return n < size ? n : -1;
+}
+
 static void show_menu(const struct DeviceConfig *config, int tone)
 {
 	char line[MENU_LINE_SIZE];
 
-	for (const struct MenuItem &item : menu_items) {
-		const char *text = tone && item.tone_text != NULL ?
-		    item.tone_text : item.text;
-
-		snprintf(line, sizeof(line), "%c) %s\n", item.key,
-		    item_applies(&item, config) ? text : does_not_apply);
+	for (int i = 0; i < MENU_ITEM_COUNT; i++) {
+		menu_item_line(i, config, tone, line, sizeof(line));
 		screen_text(line);
 	}
 }

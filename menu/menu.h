@@ -12,6 +12,15 @@ extern const char menu_prompt[];
 // judge_menu_choice accepts.
 const char *menu_keys(void);
 
+struct DeviceConfig;
+
+// The line of the menu's item at place (from 0, in the order shown) as the
+// menu shows it for a device of config, with the test tone on or off: its
+// key, its text and its line end, into line of size bytes. Its length; 0
+// past the last item, -1 when size cannot hold it.
+int menu_item_line(int place, const struct DeviceConfig *config, int tone,
+    char *line, int size);
+
 // Level dialogs of items 3, 5, 6 and 8; each returns to the menu.
 void rx_voice_dialog(void);
 void squelch_dialog(void);

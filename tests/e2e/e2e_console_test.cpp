@@ -8,7 +8,7 @@
 
 using Words = std::vector<std::string>;
 
-class ConsoleTest : public MenuTest {
+class ConsoleTest : public EveryServerTest {
 protected:
 	// Runs one console command as the menu would, in the record.
 	PipedRun rx(const std::string &text)

@@ -33,7 +33,7 @@ static std::string changed_to(const std::string &device, bool warning)
 	return (warning ? NO_CONFIG + "\n" : "") + active_changed(device);
 }
 
-class CutTest : public MenuTest {};
+class CutTest : public EveryServerTest {};
 
 // A second line end in the same write cuts each showing before its console
 // has written its warning. The console still gets to send its command: a
@@ -87,16 +87,10 @@ TEST_P(CutTest, EndOfInputDuringAShowingEndsOnlyTheShowing)
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("3\n");
-	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
-	send("\x04");
-	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n" +
-	    RX_VOICE_PROMPT));
+	ASSERT_NO_FATAL_FAILURE(cut_level_display("\x04", 450));
 	send("300\n");
 	EXPECT_NEXT("Rx voice level of [radio1] set to 300\n");
-	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
-	send("\x04");
-	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 300\n" +
-	    RX_VOICE_PROMPT));
+	ASSERT_NO_FATAL_FAILURE(cut_level_display("\x04", 300));
 	send("\n");
 	EXPECT_NEXT(RX_VOICE_NOT_CHANGED + "\n");
 	EXPECT_NEXT(sample_menu());
@@ -163,12 +157,15 @@ TEST_P(CutTest, ADeviceNamedLikeAConsoleWarningIsListedAndSelected)
 
 INSTANTIATE_BACKENDS(CutTest);
 
+// What a cut console wrote, as the simulator has it write, decides its verdict.
+class CutVerdictTest : public SimWorldTest {};
+
 // A console that writes its start-up warning and nothing more, as one the
 // server refuses at its console limit does for an operator who cannot read
 // asterisk.conf: its command never got through, and the operator is told
 // so as root is. A set lost so changes nothing, a W lost so saves nothing,
 // and a query answered so gave no reply.
-TEST_F(SimTest, AConsoleThatWritesOnlyItsWarningNeverGotThrough)
+TEST_F(CutVerdictTest, AConsoleThatWritesOnlyItsWarningNeverGotThrough)
 {
 	const std::string shown = NO_CONFIG + "\n";
 	struct Case {
@@ -220,7 +217,7 @@ TEST_F(SimTest, AConsoleThatWritesOnlyItsWarningNeverGotThrough)
 // and such a set changed nothing. A console that is still silent when the
 // wait runs out is named as still running, and the book takes the safe
 // side: that W is no save, that set a change.
-TEST_F(SimTest, ACutCommandIsJudgedByWhatItsConsoleWritesAfterTheCut)
+TEST_F(CutVerdictTest, ACutCommandIsJudgedByWhatItsConsoleWritesAfterTheCut)
 {
 	const std::string shown = "Current Rx squelch level of [radio1]: 350\n" +
 	    SQUELCH_PROMPT;

@@ -14,7 +14,10 @@ using Commands = std::vector<std::string>;
 
 static const std::vector<std::string> SAMPLE = { "Radio3", "radio1", "radio2" };
 
-TEST_P(MenuTest, ChoosingADeviceMakesTheMenuFollowIt)
+// Item 1: the listing, the choice and what the driver is sent.
+class DeviceSelectionTest : public EveryServerTest {};
+
+TEST_P(DeviceSelectionTest, ChoosingADeviceMakesTheMenuFollowIt)
 {
 	struct Case {
 		std::string entry;
@@ -48,7 +51,7 @@ TEST_P(MenuTest, ChoosingADeviceMakesTheMenuFollowIt)
 	EXPECT_EQ(world_stderr(world), "");
 }
 
-TEST_P(MenuTest, EntriesOutsideZeroToTheCountChangeNothing)
+TEST_P(DeviceSelectionTest, EntriesOutsideZeroToTheCountChangeNothing)
 {
 	// The last is 98 characters, one more than the prompt takes.
 	const std::string errors[] = { "", "4", "-1", "1a", " 1", "1 ",
@@ -76,7 +79,7 @@ TEST_P(MenuTest, EntriesOutsideZeroToTheCountChangeNothing)
 	EXPECT_EQ(world_commands(world), expected);
 }
 
-TEST_P(MenuTest, EndOfInputAtTheSelectionChangesNothingThenTheMenuEnds)
+TEST_P(DeviceSelectionTest, EndOfInputAtTheSelectionChangesNothingThenTheMenuEnds)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -93,7 +96,7 @@ TEST_P(MenuTest, EndOfInputAtTheSelectionChangesNothingThenTheMenuEnds)
 // A number and an extra Enter in one burst: the Enter cuts the showing of
 // the change short, and the next configuration query must still reach the
 // server after the change, or the menu would offer the old device's items.
-TEST_P(MenuTest, ACutChangeReachesTheServerBeforeTheNextQuery)
+TEST_P(DeviceSelectionTest, ACutChangeReachesTheServerBeforeTheNextQuery)
 {
 	struct Step {
 		const char *entry, *name;
@@ -126,7 +129,7 @@ TEST_P(MenuTest, ACutChangeReachesTheServerBeforeTheNextQuery)
 
 // Whatever a name holds, the driver's handler gets it back as one word,
 // exactly: the menu quotes it where the console's parser needs that.
-TEST_P(MenuTest, EveryNameReachesTheDriverExactly)
+TEST_P(DeviceSelectionTest, EveryNameReachesTheDriverExactly)
 {
 	// In byte order, as the menu lists them.
 	const std::vector<std::string> names = { "", " radio1", "a\"b c\"d", "a\\b",
@@ -163,7 +166,7 @@ TEST_P(MenuTest, EveryNameReachesTheDriverExactly)
 // Ten names that fill the 255 bytes exactly, the comma after the tenth just
 // past them: all ten are whole. A list that follows the console's start-up
 // warning is told and judged as the same list alone.
-TEST_P(MenuTest, ACutListShowsOnlyWholeNamesAndSaysSo)
+TEST_P(DeviceSelectionTest, ACutListShowsOnlyWholeNamesAndSaysSo)
 {
 	struct Case {
 		std::vector<int> lengths;
@@ -212,7 +215,7 @@ TEST_P(MenuTest, ACutListShowsOnlyWholeNamesAndSaysSo)
 // A name that would drive the terminal is listed escaped, and so is a
 // backslash, so that no two names look alike; the driver still gets the
 // name's bytes, and its own answer is relayed as it is.
-TEST_P(MenuTest, NamesWithControlBytesAreListedEscaped)
+TEST_P(DeviceSelectionTest, NamesWithControlBytesAreListedEscaped)
 {
 	const std::vector<std::string> names = { "back\\slash", "cr\rname",
 		"esc\x1b[2Jape", "plain", "r\x1b", "r\\x1b", "tab\there" };
@@ -231,3 +234,5 @@ TEST_P(MenuTest, NamesWithControlBytesAreListedEscaped)
 	EXPECT_EQ(world_words(world).at(4),
 	    (std::vector<std::string>{ "tarv", "active", names[2] }));
 }
+
+INSTANTIATE_BACKENDS(DeviceSelectionTest);

@@ -16,11 +16,11 @@
 // A cut relay whose child lives two seconds: the next command waits for it
 // one, says so, and its end is a SIGCHLD during whatever the menu waits in
 // next.
-class SimLingeringChildTest : public SimTest {
+class LingeringChildTest : public SimWorldTest {
 protected:
 	void SetUp() override
 	{
-		SimTest::SetUp();
+		SimWorldTest::SetUp();
 		world.faults = PRINT_PARAMS + "=silent";
 		// Long enough to outlive the menu's one-second wait after the cut
 		// at any speed; the test then waits for its end.
@@ -45,7 +45,7 @@ protected:
 	}
 };
 
-TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
+TEST_F(LingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 {
 	leave_child_running();
 	// the child ends while the menu prompt reads
@@ -82,11 +82,14 @@ TEST_F(SimLingeringChildTest, ItsEndDuringThePromptReadsChangesNothing)
 	EXPECT_EQ(world_stderr(world), still + still + still + NOTE_UNSAVED);
 }
 
+// The simulator's faults and odd children, one session each.
+class FaultTest : public SimWorldTest {};
+
 // The menu stopped (^Z) while it waits for a cut console, past the wait's
 // second, and the console ending meanwhile: once the menu runs again it
 // looks at the console before it warns: it is not called running, only
 // told, as any console that wrote nothing, to have printed nothing.
-TEST_F(SimTest, AConsoleThatEndedWhileTheMenuWasStoppedIsNotCalledRunning)
+TEST_F(FaultTest, AConsoleThatEndedWhileTheMenuWasStoppedIsNotCalledRunning)
 {
 	world.faults = PRINT_PARAMS + "=silent";
 	world.extra_env.push_back("TARV_SIM_LIFETIME=3");
@@ -121,7 +124,7 @@ TEST_F(SimTest, AConsoleThatEndedWhileTheMenuWasStoppedIsNotCalledRunning)
 
 // After the dialog's message the menu's next read ends the program with 0;
 // nothing is sent after the commands that showed the level.
-TEST_F(SimTest, EndOfInputAtEveryLevelPromptIsNoValue)
+TEST_F(FaultTest, EndOfInputAtEveryLevelPromptIsNoValue)
 {
 	using Commands = std::vector<std::string>;
 	struct Case {
@@ -162,7 +165,7 @@ TEST_F(SimTest, EndOfInputAtEveryLevelPromptIsNoValue)
 // Standard error is a file opened write-only, on which perror cannot reopen
 // its stream, and no descriptor is left for the pipe: both messages about
 // that one failure name its cause.
-TEST_F(SimTest, BothMessagesOfAFailedStartNameTheSameCause)
+TEST_F(FaultTest, BothMessagesOfAFailedStartNameTheSameCause)
 {
 	// One descriptor to spare: the loader needs it, the pipe needs two.
 	start({ "/usr/bin/prlimit", "--nofile=4", TARV_MENU_SIM_BIN });
@@ -174,7 +177,7 @@ TEST_F(SimTest, BothMessagesOfAFailedStartNameTheSameCause)
 
 // Output that never pauses: a line typed meanwhile still ends the relay,
 // because standard input is looked at before the pipe.
-TEST_F(SimTest, EnterCutsACommandWhoseOutputNeverPauses)
+TEST_F(FaultTest, EnterCutsACommandWhoseOutputNeverPauses)
 {
 	world.faults = PRINT_PARAMS + "=flood";
 	start();
@@ -194,7 +197,7 @@ TEST_F(SimTest, EnterCutsACommandWhoseOutputNeverPauses)
 
 // Every kind of pass, and at each prompt the menu holds its three standard
 // descriptors and nothing else: no query, relay or selection leaks one.
-TEST_F(SimTest, NoPassLeavesADescriptorBehind)
+TEST_F(FaultTest, NoPassLeavesADescriptorBehind)
 {
 	const struct {
 		const char *line;
@@ -221,7 +224,7 @@ TEST_F(SimTest, NoPassLeavesADescriptorBehind)
 	leave();
 }
 
-TEST_F(SimTest, NulBytesAndMissingLineFeedsPassUnchanged)
+TEST_F(FaultTest, NulBytesAndMissingLineFeedsPassUnchanged)
 {
 	world.faults = CONFIG + "=raw:1,1,0;" + PRINT_PARAMS + "=nulbytes";
 	start();
@@ -232,7 +235,7 @@ TEST_F(SimTest, NulBytesAndMissingLineFeedsPassUnchanged)
 	leave();
 }
 
-TEST_F(SimTest, AMegabyteOfOutputIsRelayedWhole)
+TEST_F(FaultTest, AMegabyteOfOutputIsRelayedWhole)
 {
 	std::string line(63, 'm'), all;
 
@@ -247,7 +250,7 @@ TEST_F(SimTest, AMegabyteOfOutputIsRelayedWhole)
 	leave();
 }
 
-TEST_F(SimTest, AMegabyteConfigurationReplyIsAParseError)
+TEST_F(FaultTest, AMegabyteConfigurationReplyIsAParseError)
 {
 	world.faults = CONFIG + "=megabyte";
 	start();
@@ -261,7 +264,7 @@ TEST_F(SimTest, AMegabyteConfigurationReplyIsAParseError)
 // Soak, not timed: never-ending relays each cut short by Enter, half of
 // them before the console wrote a byte. At each menu after a cut the menu
 // holds its three standard descriptors again.
-TEST_F(SimTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
+TEST_F(FaultTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
 {
 	world.faults = PRINT_PARAMS + "=endless";
 	start();
@@ -287,7 +290,7 @@ TEST_F(SimTest, TwoHundredCutRelaysEachComeBackAndLeaveNothingRunning)
 // A relayed command that ends without a byte never got through: the
 // operator is told which, and the menu goes on as before. One that Enter
 // cut short and that outlives the wait for it is named as still running.
-TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
+TEST_F(FaultTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 {
 	struct Case {
 		std::string fault;
@@ -328,7 +331,7 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedUnlessEnterCutIt)
 // whose answer is a console's complaint, saved nothing; a level set or a
 // device change refused so changed nothing, and an auto-detection whose
 // console complained.
-TEST_F(SimTest, TheNoteCountsOnlyWhatTheDriverAnswered)
+TEST_F(FaultTest, TheNoteCountsOnlyWhatTheDriverAnswered)
 {
 	const std::string unable = "reply:" + unable_to_connect(world);
 	const std::string &menu = sample_menu();
@@ -394,7 +397,7 @@ TEST_F(SimTest, TheNoteCountsOnlyWhatTheDriverAnswered)
 
 // The command is named escaped, as every diagnostic names server bytes: a
 // device name holding ESC never reaches the terminal raw.
-TEST_F(SimTest, ARelayThatPrintsNothingIsNamedEscaped)
+TEST_F(FaultTest, ARelayThatPrintsNothingIsNamedEscaped)
 {
 	const std::string name = "esc\x1b[2Jape";
 
@@ -414,15 +417,12 @@ TEST_F(SimTest, ARelayThatPrintsNothingIsNamedEscaped)
 // At a descriptor limit that leaves room for the plain items alone, a cut
 // showing and every command after it work as they do: the cut console's
 // descriptors go before the next command takes its own.
-TEST_F(SimTest, AtTheLeastDescriptorLimitCutShowingsWorkAsPlainItems)
+TEST_F(FaultTest, AtTheLeastDescriptorLimitCutShowingsWorkAsPlainItems)
 {
 	start({ "/usr/bin/prlimit", "--nofile=6", TARV_MENU_SIM_BIN });
 	EXPECT_NEXT(sample_menu());
 	send("3\n");
-	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
-	send("\n");
-	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n" +
-	    RX_VOICE_PROMPT));
+	ASSERT_NO_FATAL_FAILURE(cut_level_display("\n", 450));
 	send("\n");
 	EXPECT_NEXT(RX_VOICE_NOT_CHANGED + "\n");
 	EXPECT_NEXT(sample_menu());
@@ -451,7 +451,7 @@ TEST_F(SimTest, AtTheLeastDescriptorLimitCutShowingsWorkAsPlainItems)
 
 // Started holding descriptors 3 to 1030, the menu gets a pipe that select()
 // cannot watch: that is what it says, never that Asterisk gave no reply.
-TEST_F(SimTest, APipePastWhatSelectWatchesIsNamedAsTheCause)
+TEST_F(FaultTest, APipePastWhatSelectWatchesIsNamedAsTheCause)
 {
 	struct rlimit rl;
 	LaunchState launch;

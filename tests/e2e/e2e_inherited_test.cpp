@@ -51,9 +51,12 @@ static std::string streams_after(int ms)
 	return n;
 }
 
+// What the menu inherited, and the clean start of its consoles.
+class InheritedStateTest : public EveryServerTest {};
+
 // The menu reads its standard input from the terminal in every row; what
 // it writes may go nowhere. At each step it is known to wait at a prompt.
-TEST_P(MenuTest, TheConsoleStartsCleanWhateverTheMenuInherited)
+TEST_P(InheritedStateTest, TheConsoleStartsCleanWhateverTheMenuInherited)
 {
 	SKIP_UNDER_EMULATION("/proc shows the emulator's descriptors, signals "
 	    "and program in place of the console's");
@@ -121,7 +124,7 @@ TEST_P(MenuTest, TheConsoleStartsCleanWhateverTheMenuInherited)
 // configuration still arrives, the display of the active device ends at
 // once, and the menu's first read ends it with 0. No pipe of ours may take
 // a standard descriptor's number, or the menu would read its own pipe.
-TEST_P(MenuTest, StandardInputClosedAtStartIsTheEndOfInput)
+TEST_P(InheritedStateTest, StandardInputClosedAtStartIsTheEndOfInput)
 {
 	SKIP_UNDER_EMULATION("the emulator holds the menu's program open on the "
 	    "lowest free descriptor, a closed 0");
@@ -144,3 +147,5 @@ TEST_P(MenuTest, StandardInputClosedAtStartIsTheEndOfInput)
 		ASSERT_NO_FATAL_FAILURE(renew());
 	}
 }
+
+INSTANTIATE_BACKENDS(InheritedStateTest);

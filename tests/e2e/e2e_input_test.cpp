@@ -31,9 +31,12 @@ template <size_t N> static std::string bytes(const char (&text)[N])
 	return std::string(text, N - 1);
 }
 
+// Standard input from a pipe, a file or /dev/null.
+class PipedInputTest : public EveryServerTest {};
+
 // Every run here ends at its end of input. What a showing would print is
 // never seen: each after the first ends at once, before any output.
-TEST_P(MenuTest, APipeOrFileReachesThePromptsAfterTheFirstShowing)
+TEST_P(PipedInputTest, APipeOrFileReachesThePromptsAfterTheFirstShowing)
 {
 	const std::string squelch_set = "\n5\n250\n0\n", ctcss_set = "5\n8\n0\n";
 	const std::string rx_voice = "\n3\n300\n\n";
@@ -90,7 +93,7 @@ TEST_P(MenuTest, APipeOrFileReachesThePromptsAfterTheFirstShowing)
 // on stdio, the display of the active device then takes "250" from the
 // descriptor, the squelch display the empty line, and its prompt reads on
 // to "100". A read of any other size sends other commands.
-TEST_P(MenuTest, APromptReadEndsWhereTheStreamsWouldForAScript)
+TEST_P(PipedInputTest, APromptReadEndsWhereTheStreamsWouldForAScript)
 {
 	const std::string screen = cut_pass() + INVALID_CHOICE + "\n" +
 	    cut_pass() + SQUELCH_PROMPT + cut_pass();
@@ -118,7 +121,7 @@ TEST_P(MenuTest, APromptReadEndsWhereTheStreamsWouldForAScript)
 
 // The first line of each input goes to the display of the active device,
 // the second is the choice, the third the entry.
-TEST_P(MenuTest, NoPartOfABadLineIsSentOrTakenForTheNext)
+TEST_P(PipedInputTest, NoPartOfABadLineIsSentOrTakenForTheNext)
 {
 	const std::string squelch_error = SQUELCH_BAD_ENTRY + "\n";
 	const std::string tone_on = tone_now(true) + "\n";
@@ -189,7 +192,7 @@ TEST_P(MenuTest, NoPartOfABadLineIsSentOrTakenForTheNext)
 // Leaving with 0 or at end of input after a level set or an auto-detection
 // that no W followed, or that a device change came after, says so on
 // standard error; nothing else changes.
-TEST_P(MenuTest, LeavingWithChangesNotSavedSaysSo)
+TEST_P(PipedInputTest, LeavingWithChangesNotSavedSaysSo)
 {
 	struct Case {
 		const char *what;
@@ -264,7 +267,7 @@ TEST_P(MenuTest, LeavingWithChangesNotSavedSaysSo)
 // comes down the pipe itself; the present level's prompt then takes the one
 // left waiting, and the next display of the active device, with nothing in
 // the pipe, shows in full. The screen is a terminal, the input a FIFO.
-TEST_P(MenuTest, AShowingWaitsForALineOnAPipeHeldOpenWhateverWasTakenIn)
+TEST_P(PipedInputTest, AShowingWaitsForALineOnAPipeHeldOpenWhateverWasTakenIn)
 {
 	const std::string fifo = world.dir + "/stdin";
 	LaunchState launch;
@@ -291,3 +294,5 @@ TEST_P(MenuTest, AShowingWaitsForALineOnAPipeHeldOpenWhateverWasTakenIn)
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, LEVEL_DISPLAY,
 	    RX_VOICE, CONFIG, ACTIVE }));
 }
+
+INSTANTIATE_BACKENDS(PipedInputTest);

@@ -45,7 +45,9 @@ static void run_case(const LaunchCase &c)
 	world_remove(w);
 }
 
-TEST(LaunchFault, ItemsTwoFourNinePAndWEndWith255)
+// The items whose action is one command of their own, which the menu
+// cannot go on without.
+TEST(LaunchFault, AnItemWhoseOwnCommandCannotStartEndsWith255)
 {
 	for (const char *item : { "2\n", "4\n", "9\n", "p\n", "w\n" }) {
 		SCOPED_TRACE(item);
@@ -156,8 +158,7 @@ TEST(LaunchFault, AnExecThatFailedIsToldAtTheLeastDescriptorLimit)
 	} cases[] = {
 		{ "", cannot_run + no_reply(CONFIG) },
 		{ "--nofile=6", cannot_run + no_reply(CONFIG) },
-		{ "--nofile=5", NO_DEVNULL + "Error getting data from Asterisk: "
-		    "Too many open files\n" },
+		{ "--nofile=5", NO_DEVNULL + NO_DATA },
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.limit);

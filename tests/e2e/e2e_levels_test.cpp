@@ -32,14 +32,14 @@ static const Dialog tx_ctcss = { "8\n", TX_CTCSS,
 	TX_CTCSS_PROMPT, TX_CTCSS_NOT_CHANGED + "\n", TX_CTCSS_BAD_ENTRY + "\n",
 	"Tx CTCSS modulation level of [radio1] set to 250\n" };
 
-class LevelTest : public MenuTest {
+class LevelTest : public EveryServerTest {
 protected:
 	Commands expected = { CONFIG, ACTIVE };
 	bool unsaved = false;	// a level was sent, and no W followed
 
 	void SetUp() override
 	{
-		MenuTest::SetUp();
+		EveryServerTest::SetUp();
 		start();
 		EXPECT_NEXT(sample_menu());
 	}
@@ -70,7 +70,7 @@ protected:
 	}
 	void leave()
 	{
-		MenuTest::leave();
+		EveryServerTest::leave();
 		EXPECT_EQ(world_commands(world), expected);
 		EXPECT_EQ(world_stderr(world), unsaved ? NOTE_UNSAVED : "");
 	}
@@ -191,9 +191,12 @@ TEST_P(LevelTest, ALongEntryIsOneEntryError)
 	leave();
 }
 
+// A dialog's input in a session of its own: end of input, Enter at the display.
+class LevelInputTest : public EveryServerTest {};
+
 // Nobody is at the keyboard any more: the transmitter must not be keyed,
 // whatever the tone setting says. One session per dialog, as each ends.
-TEST_P(MenuTest, EndOfInputAtAToneOnTransmitPromptKeysNothing)
+TEST_P(LevelInputTest, EndOfInputAtAToneOnTransmitPromptKeysNothing)
 {
 	const Dialog *dialogs[] = { &tx_voice, &tx_ctcss };
 	Commands expected;
@@ -258,15 +261,12 @@ TEST_P(RxVoiceTest, ItLoopsUntilAnEntryGivesNoValue)
 	leave();
 }
 
-TEST_P(MenuTest, EnterDuringTheLevelDisplayGoesOnToThePresentValue)
+TEST_P(LevelInputTest, EnterDuringTheLevelDisplayGoesOnToThePresentValue)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
 	send("3\n");
-	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
-	send("\n");
-	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: 450\n" +
-	    RX_VOICE_PROMPT));
+	ASSERT_NO_FATAL_FAILURE(cut_level_display("\n", 450));
 	send("\n");
 	EXPECT_NEXT(RX_VOICE_NOT_CHANGED + "\n");
 	EXPECT_NEXT(sample_menu());
@@ -275,3 +275,4 @@ TEST_P(MenuTest, EnterDuringTheLevelDisplayGoesOnToThePresentValue)
 
 INSTANTIATE_BACKENDS(LevelTest);
 INSTANTIATE_BACKENDS(RxVoiceTest);
+INSTANTIATE_BACKENDS(LevelInputTest);

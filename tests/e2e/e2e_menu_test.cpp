@@ -9,7 +9,10 @@
 
 using Commands = std::vector<std::string>;
 
-TEST_P(MenuTest, FirstScreenIsExactAndZeroLeaves)
+// The main loop: its screens, its choices and its ends.
+class MainMenuTest : public EveryServerTest {};
+
+TEST_P(MainMenuTest, FirstScreenIsExactAndZeroLeaves)
 {
 	start();
 	EXPECT_NEXT(menu_screen("radio1", true, true, false));
@@ -19,7 +22,102 @@ TEST_P(MenuTest, FirstScreenIsExactAndZeroLeaves)
 	EXPECT_EQ(world_stderr(world), "");
 }
 
-TEST_P(MenuTest, PrintShowsTheListingAndComesBack)
+// The menu screen in each wording, typed out here rather than built from
+// texts.h, so that a fault of layout shared by the program and the tests'
+// rows shows: the receive tuning items and the transmit CTCSS item applying
+// or not, and the test tone off or on.
+TEST_P(MainMenuTest, EachWordingOfTheMenuIsExactlyThisScreen)
+{
+	const struct {
+		const char *device;
+		bool tone;
+		const char *screen;
+	} cases[] = {
+		{ "radio1", false,
+		    "\n"
+		    "Active Tarv device is [radio1]\n"
+		    "1) Select Tarv device\n"
+		    "2) Auto-Detect Rx Noise Level Value (with no carrier)\n"
+		    "3) Set Rx Voice Level (using display)\n"
+		    "4) Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)\n"
+		    "5) Set Rx Squelch Level\n"
+		    "6) Set Transmit Voice Level\n"
+		    "8) Set Transmit CTCSS Level\n"
+		    "9) Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)\n"
+		    "P) Print Current Parameter Values\n"
+		    "T) Toggle Transmit Test Tone/Keying (currently Disabled)\n"
+		    "W) Write (Save) Current Parameter Values\n"
+		    "0) Exit Menu\n"
+		    "\n"
+		    "Please enter your selection now: " },
+		{ "radio1", true,
+		    "\n"
+		    "Active Tarv device is [radio1]\n"
+		    "1) Select Tarv device\n"
+		    "2) Auto-Detect Rx Noise Level Value (with no carrier)\n"
+		    "3) Set Rx Voice Level (using display)\n"
+		    "4) Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)\n"
+		    "5) Set Rx Squelch Level\n"
+		    "6) Set Transmit Voice Level and send test tone (no CTCSS)\n"
+		    "8) Set Transmit CTCSS Level and send CTCSS tone\n"
+		    "9) Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)\n"
+		    "P) Print Current Parameter Values\n"
+		    "T) Toggle Transmit Test Tone/Keying (currently Enabled)\n"
+		    "W) Write (Save) Current Parameter Values\n"
+		    "0) Exit Menu\n"
+		    "\n"
+		    "Please enter your selection now: " },
+		{ "radio2", false,
+		    "\n"
+		    "Active Tarv device is [radio2]\n"
+		    "1) Select Tarv device\n"
+		    "2) Auto-Detect Rx Noise Level Value (with no carrier)\n"
+		    "3) Set Rx Voice Level (using display)\n"
+		    "4) Auto-Detect Rx CTCSS Level Value (with carrier + CTCSS)\n"
+		    "5) Set Rx Squelch Level\n"
+		    "6) Set Transmit Voice Level\n"
+		    "8) Does not apply to this Tarv device configuration\n"
+		    "9) Auto-Detect Rx Voice Level Value (with carrier + 1KHz @ 3KHz Dev)\n"
+		    "P) Print Current Parameter Values\n"
+		    "T) Toggle Transmit Test Tone/Keying (currently Disabled)\n"
+		    "W) Write (Save) Current Parameter Values\n"
+		    "0) Exit Menu\n"
+		    "\n"
+		    "Please enter your selection now: " },
+		{ "Radio3", true,
+		    "\n"
+		    "Active Tarv device is [Radio3]\n"
+		    "1) Select Tarv device\n"
+		    "2) Does not apply to this Tarv device configuration\n"
+		    "3) Set Rx Voice Level (using display)\n"
+		    "4) Does not apply to this Tarv device configuration\n"
+		    "5) Does not apply to this Tarv device configuration\n"
+		    "6) Set Transmit Voice Level and send test tone (no CTCSS)\n"
+		    "8) Does not apply to this Tarv device configuration\n"
+		    "9) Does not apply to this Tarv device configuration\n"
+		    "P) Print Current Parameter Values\n"
+		    "T) Toggle Transmit Test Tone/Keying (currently Enabled)\n"
+		    "W) Write (Save) Current Parameter Values\n"
+		    "0) Exit Menu\n"
+		    "\n"
+		    "Please enter your selection now: " },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::string(c.device) + (c.tone ? ", tone on" : ""));
+		world_run(world, active_command(c.device));
+		start();
+		if (c.tone) {
+			ASSERT_TRUE(pty_expect(pty, MENU_PROMPT));
+			send("t\n");
+			EXPECT_NEXT(tone_now(true) + "\n");
+		}
+		EXPECT_NEXT(c.screen);
+		leave();
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
+}
+
+TEST_P(MainMenuTest, PrintShowsTheListingAndComesBack)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -40,7 +138,7 @@ TEST_P(MenuTest, PrintShowsTheListingAndComesBack)
 	    PRINT_PARAMS, CONFIG, ACTIVE }));
 }
 
-TEST_P(MenuTest, ToggleFlipsItemsSixEightAndTAndSurvivesOtherChoices)
+TEST_P(MainMenuTest, ToggleFlipsItemsSixEightAndTAndSurvivesOtherChoices)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -59,7 +157,7 @@ TEST_P(MenuTest, ToggleFlipsItemsSixEightAndTAndSurvivesOtherChoices)
 	    ACTIVE, CONFIG, ACTIVE, CONFIG, ACTIVE }));
 }
 
-TEST_P(MenuTest, InvalidEntriesShowTheMenuAgainAfterAFreshQuery)
+TEST_P(MainMenuTest, InvalidEntriesShowTheMenuAgainAfterAFreshQuery)
 {
 	// Each line as typed, line end included.
 	const std::vector<std::string> entries = { "12\n", " 1\n", "00\n",
@@ -79,7 +177,7 @@ TEST_P(MenuTest, InvalidEntriesShowTheMenuAgainAfterAFreshQuery)
 	EXPECT_EQ(world_commands(world), expected);
 }
 
-TEST_P(MenuTest, ItemsThatDoNotApplyDoNothingSilently)
+TEST_P(MainMenuTest, ItemsThatDoNotApplyDoNothingSilently)
 {
 	world_run(world, active_command("Radio3"));
 	start();
@@ -96,7 +194,7 @@ TEST_P(MenuTest, ItemsThatDoNotApplyDoNothingSilently)
 	EXPECT_EQ(world_commands(world), expected);
 }
 
-TEST_P(MenuTest, AutoDetectAndWriteRelayTheDriversText)
+TEST_P(MainMenuTest, AutoDetectAndWriteRelayTheDriversText)
 {
 	struct Case {
 		const char *choice;
@@ -128,7 +226,7 @@ TEST_P(MenuTest, AutoDetectAndWriteRelayTheDriversText)
 	EXPECT_EQ(world_commands(world), expected);
 }
 
-TEST_P(MenuTest, EndOfInputAtTheMenuLeavesWithZero)
+TEST_P(MainMenuTest, EndOfInputAtTheMenuLeavesWithZero)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -140,7 +238,7 @@ TEST_P(MenuTest, EndOfInputAtTheMenuLeavesWithZero)
 
 // A long line is one invalid entry, all of it: nothing after its 254th
 // character is a choice. A choice that end of input cut short is none.
-TEST_P(MenuTest, OnlyAWholeLineOfOneCharacterIsAChoice)
+TEST_P(MainMenuTest, OnlyAWholeLineOfOneCharacterIsAChoice)
 {
 	struct Case {
 		std::string typed;
@@ -171,7 +269,7 @@ TEST_P(MenuTest, OnlyAWholeLineOfOneCharacterIsAChoice)
 	}
 }
 
-TEST_P(MenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
+TEST_P(MainMenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -184,30 +282,35 @@ TEST_P(MenuTest, ALineTypedAheadEndsTheRelayBeforeAnyOutput)
 	    PRINT_PARAMS, CONFIG, ACTIVE }));
 }
 
-TEST_P(MenuTest, AServerThatIsNotRunningEndsWith255AndSaysWhatToDo)
+// The first query gets the console's complaint: the program shows nothing,
+// names the complaint and what to do about it, and ends with 255.
+TEST_P(MainMenuTest, AServerNotRunningOrWithoutTheDriverEndsWith255AndSaysWhatToDo)
 {
-	world.server_up = false;
-	start();
-	EXPECT_EQ(exit_status(), 255);
-	EXPECT_EQ(pty.screen, "");
-	EXPECT_EQ(world_stderr(world), config_parse_error(unable_to_connect(world),
-	    HINT_NOT_CONNECTED));
-}
-
-TEST_P(MenuTest, AServerWithoutTheDriverEndsWith255AndSaysSo)
-{
-	world.driver_loaded = false;
-	start();
-	EXPECT_EQ(exit_status(), 255);
-	EXPECT_EQ(pty.screen, "");
-	EXPECT_EQ(world_stderr(world), config_parse_error(
-	    no_such_command(CONFIG), HINT_NO_DRIVER));
+	const struct {
+		const char *what;
+		bool World::*part;	// false: the server is down, or has no driver
+		std::string complaint, hint;
+	} cases[] = {
+		{ "not running", &World::server_up, unable_to_connect(world),
+		    HINT_NOT_CONNECTED },
+		{ "without the driver", &World::driver_loaded, no_such_command(CONFIG),
+		    HINT_NO_DRIVER },
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		world.*c.part = false;
+		start();
+		EXPECT_EQ(exit_status(), 255);
+		EXPECT_EQ(pty.screen, "");
+		EXPECT_EQ(world_stderr(world), config_parse_error(c.complaint, c.hint));
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
 }
 
 // The server stops while the menu waits: the next command's relay shows the
 // console's complaint, and the configuration query after it ends the program
 // with the same complaint and its hint.
-TEST_P(MenuTest, AServerStoppedAtTheMenuEndsTheNextPassWith255)
+TEST_P(MainMenuTest, AServerStoppedAtTheMenuEndsTheNextPassWith255)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -221,7 +324,7 @@ TEST_P(MenuTest, AServerStoppedAtTheMenuEndsTheNextPassWith255)
 	    HINT_NOT_CONNECTED));
 }
 
-TEST_P(MenuTest, AServerStoppedInsideALevelDialogEndsTheNextPassWith255)
+TEST_P(MainMenuTest, AServerStoppedInsideALevelDialogEndsTheNextPassWith255)
 {
 	start();
 	EXPECT_NEXT(sample_menu());
@@ -238,4 +341,4 @@ TEST_P(MenuTest, AServerStoppedInsideALevelDialogEndsTheNextPassWith255)
 	    HINT_NOT_CONNECTED));
 }
 
-INSTANTIATE_BACKENDS(MenuTest);
+INSTANTIATE_BACKENDS(MainMenuTest);

@@ -42,10 +42,13 @@ static bool settled(const World &w, pid_t pid, size_t count, int ms = 10000)
 	return false;
 }
 
+// A terminal stopped or non-blocking, and a read that fails.
+class StalledTerminalTest : public EveryServerTest {};
+
 // The operator stops the terminal with ^S and chooses 5: the console's
 // readback cannot be shown yet. After ^Q it and the prompt are there, and
 // the level typed after them is the one set.
-TEST_P(MenuTest, AStoppedNonBlockingTerminalShowsEverythingAfterItGoesOn)
+TEST_P(StalledTerminalTest, AStoppedNonBlockingTerminalShowsEverythingAfterItGoesOn)
 {
 	LaunchState launch;
 	launch.nonblocking = true;
@@ -74,7 +77,7 @@ TEST_P(MenuTest, AStoppedNonBlockingTerminalShowsEverythingAfterItGoesOn)
 // Standard error is the same stopped terminal when the operator leaves
 // with a level set but not saved: the note waits for ^Q and then shows
 // whole, and the run still ends with 0.
-TEST_P(MenuTest, AMessageOnAStoppedNonBlockingTerminalShowsAfterItGoesOn)
+TEST_P(StalledTerminalTest, AMessageOnAStoppedNonBlockingTerminalShowsAfterItGoesOn)
 {
 	LaunchState launch;
 	launch.nonblocking = true;
@@ -101,7 +104,7 @@ TEST_P(MenuTest, AMessageOnAStoppedNonBlockingTerminalShowsAfterItGoesOn)
 }
 
 // A busy retry in place of the wait would burn a core here.
-TEST_P(MenuTest, APromptOnANonBlockingTerminalSleepsUntilInputComes)
+TEST_P(StalledTerminalTest, APromptOnANonBlockingTerminalSleepsUntilInputComes)
 {
 	LaunchState launch;
 	launch.nonblocking = true;
@@ -117,11 +120,14 @@ TEST_P(MenuTest, APromptOnANonBlockingTerminalSleepsUntilInputComes)
 	EXPECT_EQ(world_stderr(world), "");
 }
 
+// A standard output that fails, on the simulator alone.
+class FailedScreenTest : public SimWorldTest {};
+
 // Standard output fails at once, or part way into the squelch prompt; the
 // lines waiting on standard input would set e250 and key the transmitter.
 // Whatever the signals' dispositions, the program is not killed: it says
 // why and ends with 255, and sends nothing after the failed write.
-TEST_F(SimTest, AScreenThatFailsEndsTheRunBeforeAnythingMoreIsSent)
+TEST_F(FailedScreenTest, AScreenThatFailsEndsTheRunBeforeAnythingMoreIsSent)
 {
 	const std::string input = "\n5\n\n250\nt\n6\n\n\n0\n";
 	const std::string full = "Error: cannot write to standard output: "
@@ -201,7 +207,7 @@ TEST_F(SimTest, AScreenThatFailsEndsTheRunBeforeAnythingMoreIsSent)
 // as nohup leaves it, a folder, and a background job that ignores SIGTTIN.
 // Each is told once, and ends the program with 255: a failure, never the
 // operator leaving, even with nothing changed.
-TEST_P(MenuTest, AFailedReadIsToldAndEndsWith255)
+TEST_P(StalledTerminalTest, AFailedReadIsToldAndEndsWith255)
 {
 	const struct {
 		StdinKind kind;
@@ -231,3 +237,5 @@ TEST_P(MenuTest, AFailedReadIsToldAndEndsWith255)
 	EXPECT_EQ(world_stderr(world), READ_FAILED + "Input/output error\n");
 	EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE }));
 }
+
+INSTANTIATE_BACKENDS(StalledTerminalTest);

@@ -34,7 +34,10 @@ static std::vector<std::string> in_namespace(const std::string &sim)
 	return { "/usr/bin/unshare", "-m", "/bin/sh", "-c", script };
 }
 
-TEST_F(SimTest, TheReleaseBinaryRunsTheServerAtItsFixedPath)
+// The release binary, with the simulator at the fixed server path.
+class InstalledProgramTest : public SimWorldTest {};
+
+TEST_F(InstalledProgramTest, TheReleaseBinaryRunsTheServerAtItsFixedPath)
 {
 	std::string why = namespace_refused();
 	if (!why.empty())
@@ -53,7 +56,7 @@ TEST_F(SimTest, TheReleaseBinaryRunsTheServerAtItsFixedPath)
 // A server that cannot be run: the child says why on the program's own
 // standard error, and the query that got no reply says so too; at the least
 // descriptor limit the menu starts at as well.
-TEST_F(SimTest, AServerThatCannotBeRunEndsWith255AndSaysWhy)
+TEST_F(InstalledProgramTest, AServerThatCannotBeRunEndsWith255AndSaysWhy)
 {
 	std::string why = namespace_refused();
 	if (!why.empty())

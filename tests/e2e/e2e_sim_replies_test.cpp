@@ -10,7 +10,10 @@
 
 using Commands = std::vector<std::string>;
 
-TEST_F(SimTest, EnterCutsARelayShortAndIsConsumed)
+// Replies and output no driver gives on its own.
+class OddRepliesTest : public SimWorldTest {};
+
+TEST_F(OddRepliesTest, EnterCutsARelayShortAndIsConsumed)
 {
 	world.faults = PRINT_PARAMS + "=silent";
 	start();
@@ -23,7 +26,7 @@ TEST_F(SimTest, EnterCutsARelayShortAndIsConsumed)
 	leave();
 }
 
-TEST_F(SimTest, AVeryLongLineTypedWhileOutputStreamsIsSwallowedWhole)
+TEST_F(OddRepliesTest, AVeryLongLineTypedWhileOutputStreamsIsSwallowedWhole)
 {
 	world.faults = PRINT_PARAMS + "=endless";
 	start();
@@ -40,7 +43,7 @@ TEST_F(SimTest, AVeryLongLineTypedWhileOutputStreamsIsSwallowedWhole)
 	    PRINT_PARAMS, CONFIG, ACTIVE }));
 }
 
-TEST_F(SimTest, OutputWithoutALineFeedIsCopiedUnchanged)
+TEST_F(OddRepliesTest, OutputWithoutALineFeedIsCopiedUnchanged)
 {
 	world.faults = ACTIVE + "=nolf";
 	start();
@@ -50,7 +53,7 @@ TEST_F(SimTest, OutputWithoutALineFeedIsCopiedUnchanged)
 
 // Configuration replies: accepted ones give the menu they describe,
 // the others end the program with 255.
-TEST_F(SimTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
+TEST_F(OddRepliesTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
 {
 	struct Case {
 		const char *fault;
@@ -104,7 +107,7 @@ TEST_F(SimTest, ConfigurationRepliesAreJudgedAsThreeIntegers)
 	}
 }
 
-TEST_F(SimTest, AnEmptyNameIsListedAndSentQuoted)
+TEST_F(OddRepliesTest, AnEmptyNameIsListedAndSentQuoted)
 {
 	world.faults = LIST + "=reply:a,,b";
 	start();
@@ -122,7 +125,7 @@ TEST_F(SimTest, AnEmptyNameIsListedAndSentQuoted)
 
 // A name goes whole or not at all: 200 characters fit the console's
 // command; 250 quotes, each escaped, do not, and nothing is sent.
-TEST_F(SimTest, ALongNameIsSentWholeOrRefused)
+TEST_F(OddRepliesTest, ALongNameIsSentWholeOrRefused)
 {
 	struct Case {
 		std::string name, sent, answer, error;
@@ -152,7 +155,7 @@ TEST_F(SimTest, ALongNameIsSentWholeOrRefused)
 	}
 }
 
-TEST_F(SimTest, ANulFirstListIsAParseErrorAndTheMenuComesBack)
+TEST_F(OddRepliesTest, ANulFirstListIsAParseErrorAndTheMenuComesBack)
 {
 	world.faults = LIST + "=nul";
 	start();
@@ -179,7 +182,7 @@ static std::string hex_of(const std::string &bytes)
 // part of it; a NUL ends the list, and says so, leaving out the name it runs
 // through; a list cut at the limit keeps a name that ends exactly there; a
 // hundred names are all listed, and only more are told.
-TEST_F(SimTest, DeviceListsKeepEveryWholeNameAndTellWhatIsLeftOut)
+TEST_F(OddRepliesTest, DeviceListsKeepEveryWholeNameAndTellWhatIsLeftOut)
 {
 	const std::string &cut = LIST_CUT;
 	const std::string nul = "Warning: the Tarv device list holds a NUL byte "
@@ -259,7 +262,7 @@ TEST_F(SimTest, DeviceListsKeepEveryWholeNameAndTellWhatIsLeftOut)
 
 // The console's own complaints are no device names: they are reported, and
 // the menu comes back with the device unchanged.
-TEST_F(SimTest, ADeviceListThatIsAConsoleComplaintIsNoListing)
+TEST_F(OddRepliesTest, ADeviceListThatIsAConsoleComplaintIsNoListing)
 {
 	const std::string down = "Unable to connect to remote asterisk (does "
 	    "/var/run/asterisk/asterisk.ctl exist?)";
@@ -288,7 +291,7 @@ TEST_F(SimTest, ADeviceListThatIsAConsoleComplaintIsNoListing)
 	}
 }
 
-TEST_F(SimTest, AnEmptyListLineEndsWith255AndSaysSo)
+TEST_F(OddRepliesTest, AnEmptyListLineEndsWith255AndSaysSo)
 {
 	for (const char *mode : { "empty", "none" }) {
 		SCOPED_TRACE(mode);
@@ -311,7 +314,7 @@ TEST_F(SimTest, AnEmptyListLineEndsWith255AndSaysSo)
 // The console's start-up warnings come before a query's answer: each is
 // passed on to standard error, escaped, and the line after them is the
 // reply. Each is told once in a run, and again only when its text changed.
-TEST_F(SimTest, AQueryReadsPastTheConsolesStartUpWarnings)
+TEST_F(OddRepliesTest, AQueryReadsPastTheConsolesStartUpWarnings)
 {
 	const std::string folder = "Unable to access the running directory "
 	    "(Permission denied).  Changing to '/' for compatibility.";
@@ -343,7 +346,7 @@ TEST_F(SimTest, AQueryReadsPastTheConsolesStartUpWarnings)
 // entity id it cannot read, an include that is missing, a core limit it may
 // not raise. The menu passes over each, tells it once, and a set and a W
 // go through: the W saved, and there is no note at leaving.
-TEST_F(SimTest, TheConsolesOwnLinesAboutItsSetUpAreToldOnceAndPassedOver)
+TEST_F(OddRepliesTest, TheConsolesOwnLinesAboutItsSetUpAreToldOnceAndPassedOver)
 {
 	const std::string lines[] = {
 		"'bogus' is not a valid setting for the lockmode option, defaulting to "
@@ -382,7 +385,7 @@ TEST_F(SimTest, TheConsolesOwnLinesAboutItsSetUpAreToldOnceAndPassedOver)
 
 // A start-up warning longer than a reply line is passed over whole, however
 // long: no part of its rest is taken for the answer.
-TEST_F(SimTest, AWarningLongerThanAReplyLineIsPassedOverWhole)
+TEST_F(OddRepliesTest, AWarningLongerThanAReplyLineIsPassedOverWhole)
 {
 	const std::string head = "Unable to open specified master config file '";
 	const std::string tail = "', using built-in defaults";

@@ -32,7 +32,10 @@ static std::string without_pidfd_notes(const std::string &log)
 }
 #endif
 
-TEST_F(SimTest, EveryItemUnderMemcheckHasNoErrorsAndNoLeaks)
+// The whole menu under memcheck.
+class MemcheckTest : public SimWorldTest {};
+
+TEST_F(MemcheckTest, EveryItemUnderMemcheckHasNoErrorsAndNoLeaks)
 {
 #ifndef TARV_VALGRIND
 	GTEST_SKIP() << "valgrind is not installed, or this build is sanitized, "

@@ -42,7 +42,10 @@ static std::vector<std::string> sorted_lines(const std::string &text)
 	return lines;
 }
 
-TEST_F(SimTest, ALaunchStateIsWhatTheProgramStartsWith)
+// The harness's launch states and piped runs.
+class HarnessTest : public SimWorldTest {};
+
+TEST_F(HarnessTest, ALaunchStateIsWhatTheProgramStartsWith)
 {
 	const std::string locked = world.dir + "/locked";
 	const unsigned long long blocked = bit(SIGCHLD) | bit(SIGPIPE) | bit(SIGINT) |
@@ -113,7 +116,7 @@ TEST_F(SimTest, ALaunchStateIsWhatTheProgramStartsWith)
 	}
 }
 
-TEST_F(SimTest, APipedRunFeedsItsInputAndCapturesBothStreams)
+TEST_F(HarnessTest, APipedRunFeedsItsInputAndCapturesBothStreams)
 {
 	const std::string mebibyte(1 << 20, 'm');
 	const std::string tty_check = "cat; if (exec 3</dev/tty) 2>/dev/null; "
@@ -159,7 +162,7 @@ TEST_F(SimTest, APipedRunFeedsItsInputAndCapturesBothStreams)
 	    world.dir + "\n");
 }
 
-TEST_F(SimTest, APipedRunThatOverstaysIsKilledWithWhatItSaid)
+TEST_F(HarnessTest, APipedRunThatOverstaysIsKilledWithWhatItSaid)
 {
 	int64_t t0 = mono_ms();
 

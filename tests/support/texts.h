@@ -142,6 +142,8 @@ inline const std::string NOT_APPLICABLE =
 
 // The menu's lines, line ends included, for a device to which the receive
 // tuning items (rx) and the transmit CTCSS item (ctcss) apply or not.
+// e2e_menu_test.cpp types each wording of the screen out in full, so that a
+// fault of layout shared by this and the program shows.
 inline std::string menu_lines(bool rx, bool ctcss, bool tone)
 {
 	std::string s;

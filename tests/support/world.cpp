@@ -605,6 +605,14 @@ void WorldTest::leave()
 	EXPECT_EQ(exit_status(), 0);
 }
 
+void WorldTest::cut_level_display(const std::string &cut, int level)
+{
+	ASSERT_TRUE(pty_expect(pty, "Rx level: ["));
+	send(cut);
+	ASSERT_TRUE(pty_expect(pty, "Current Rx voice level of [radio1]: " +
+	    std::to_string(level) + "\n" + RX_VOICE_PROMPT));
+}
+
 std::string backend_name(const ::testing::TestParamInfo<Backend> &info)
 {
 	return info.param == BACKEND_ASTERISK ? "asterisk" : "sim";

@@ -143,16 +143,23 @@ protected:
 	int exit_status(int timeout_ms = 10000) { return pty_wait_exit(pty, timeout_ms); }
 	// Chooses 0 and expects the program to end with status 0.
 	void leave();
+	// Cuts the receive voice dialog's level display, once it shows, with
+	// cut (Enter, or a terminal's end of input), and expects radio1's
+	// present level and the dialog's prompt after it.
+	void cut_level_display(const std::string &cut, int level);
 	// Ends this session and world and starts a fresh world of the same
 	// server, for the next row of a table of whole sessions.
 	void renew();
 };
 
-// Cases that need the simulator: its faults, its environment, its binary.
-class SimTest : public WorldTest {};
+// The bases of the test files' fixtures, each named for what its file
+// tests: the cases that need the simulator (its faults, its environment,
+// its binary), and those that run against every server this test program
+// has, each fixture given INSTANTIATE_BACKENDS in its file.
+class SimWorldTest : public WorldTest {};
 
-// Cases that run against every server this test program has.
-class MenuTest : public WorldTest, public ::testing::WithParamInterface<Backend> {
+class EveryServerTest : public WorldTest,
+    public ::testing::WithParamInterface<Backend> {
 protected:
 	Backend backend() const override { return GetParam(); }
 };

@@ -1,7 +1,6 @@
 // The pure judges: choice lines, configuration replies, level entries,
 // device lists and device numbers, each as a table of cases.
 #include "menu/judge.h"
-#include "menu/menu.h"
 
 #include "bridge/escape.h"
 
@@ -10,8 +9,11 @@
 #include <string>
 #include <vector>
 
+// Against a key set of its own, as the menu's stands: the menu's keys are
+// held by its literal screens and the copies of it in the documents.
 TEST(JudgeMenuChoice, OnlyAKnownCharacterFollowedByTheLineFeed)
 {
+	const char keys[] = "12345689PTW0";
 	struct Case {
 		std::string line;
 		int choice;
@@ -33,7 +35,7 @@ TEST(JudgeMenuChoice, OnlyAKnownCharacterFollowedByTheLineFeed)
 		{ std::string("P\0\n", 3), CHOICE_INVALID },
 	};
 	for (const auto &c : cases)
-		EXPECT_EQ(judge_menu_choice(c.line.c_str(), menu_keys()), c.choice)
+		EXPECT_EQ(judge_menu_choice(c.line.c_str(), keys), c.choice)
 		    << "line '" << c.line << "'";
 }
 

@@ -354,7 +354,7 @@ static void close_between(unsigned from, unsigned to)
 		return;
 	// A kernel without it: one by one, up to the limit.
 	for (long fd = (long)from; fd < max && (unsigned long)fd <= to; fd++)
-		close((int)fd);
+		close_keep_errno((int)fd);
 }
 
 // Closes every descriptor above 2 but the held consoles': the process that
@@ -397,7 +397,7 @@ static void keep_only_held(void)
 			if (fd != null_fd)
 				dup2(null_fd, fd);
 		if (null_fd > 2)
-			close(null_fd);
+			close_keep_errno(null_fd);
 	}
 	setsid();
 	keep_only_held();

@@ -7,6 +7,7 @@
 #include "operator_input.h"
 
 #include "screen.h"
+#include "sys_io.h"
 #include "sys_message.h"
 
 #include <errno.h>
@@ -18,18 +19,15 @@
 // Up to size bytes of standard input by one read(): their count, 0 at its
 // end, -1 on a failure. A descriptor left non-blocking by whoever started
 // us is waited on.
-static ssize_t read_input(char *buf, size_t size)
+static long read_input(char *buf, size_t size)
 {
 	for (;;) {
 		struct pollfd p = { STDIN_FILENO, POLLIN, 0 };
-		ssize_t n = read(STDIN_FILENO, buf, size);
+		long n = read_some(STDIN_FILENO, buf, size);
 
-		if (n >= 0)
+		if (n != READ_AGAIN)
 			return n;
-		if (errno == EINTR)
-			continue;
-		if (errno != EAGAIN && errno != EWOULDBLOCK)
-			return -1;
+		// A signal, or nothing yet on a descriptor left non-blocking.
 		if (poll(&p, 1, -1) == -1 && errno != EINTR)
 			return -1;
 	}
@@ -61,7 +59,7 @@ static size_t read_size;
 static int prompt_byte(char *c)
 {
 	if (taken_used == taken_len) {
-		ssize_t n;
+		long n;
 
 		if (read_size == 0)
 			read_size = stream_read_size();

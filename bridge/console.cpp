@@ -242,14 +242,25 @@ void consoles_tend(const fd_set *ready)
 			    c.pidfd != -1 && FD_ISSET(c.pidfd, ready));
 }
 
-// Whether a held console may not have sent its command yet, for a command
-// that must come after it.
-static int held_in_doubt(void)
+// Whether a held console is such.
+static int held_such(int (*such)(const struct Console *c))
 {
-	for (const struct Console &c : table)
-		if (c.held && c.orders)
+	for (int i = 0; i < CONSOLES_MAX; i++)
+		if (table[i].held && such(&table[i]))
 			return 1;
 	return 0;
+}
+
+// One that may not have sent its command yet, for a command that must come
+// after it.
+static int orders(const struct Console *c)
+{
+	return c->orders;
+}
+
+static int held_in_doubt(void)
+{
+	return held_such(orders);
 }
 
 // One wait of up to TICK_MS for the held consoles, then what they wrote
@@ -257,24 +268,26 @@ static int held_in_doubt(void)
 // no limit on the descriptors' numbers.
 static int tend_once(void)
 {
+	// Two for each held console: its pipe, then its pidfd.
 	struct pollfd p[2 * CONSOLES_MAX];
 	struct Console *of[CONSOLES_MAX];
-	int count = 0, n;
+	nfds_t count = 0, held = 0;
+	int n;
 
 	for (struct Console &c : table) {
 		if (!c.held)
 			continue;
-		p[2 * count] = { c.pipe, POLLIN, 0 };
-		p[2 * count + 1] = { c.pidfd, POLLIN, 0 };
-		of[count++] = &c;
+		p[count++] = { c.pipe, POLLIN, 0 };
+		p[count++] = { c.pidfd, POLLIN, 0 };
+		of[held++] = &c;
 	}
 	// poll passes over a negative descriptor.
-	n = poll(p, (nfds_t)(2 * count), TICK_MS);
+	n = poll(p, count, TICK_MS);
 	if (n == -1)
 		return errno == EINTR ? 0 : -1;
-	for (int i = 0; n > 0 && i < count; i++)
+	for (nfds_t i = 0; n > 0 && i < held; i++)
 		if (of[i]->held)
-			tend(of[i], p[2 * i].revents != 0, p[2 * i + 1].revents != 0);
+			tend(of[i], p[i * 2].revents != 0, p[i * 2 + 1].revents != 0);
 	return 0;
 }
 
@@ -321,12 +334,14 @@ void consoles_wait_before_command(void)
 	errno = saved;
 }
 
+static int watched(const struct Console *c)
+{
+	return c->watched;
+}
+
 static int watched_in_doubt(void)
 {
-	for (const struct Console &c : table)
-		if (c.held && c.watched)
-			return 1;
-	return 0;
+	return held_such(watched);
 }
 
 void consoles_wait_for_watched(void)
@@ -337,12 +352,14 @@ void consoles_wait_for_watched(void)
 	errno = saved;
 }
 
+static int any(const struct Console *)
+{
+	return 1;
+}
+
 static int any_held(void)
 {
-	for (const struct Console &c : table)
-		if (c.held)
-			return 1;
-	return 0;
+	return held_such(any);
 }
 
 // Closes the descriptors from from to to, both included.

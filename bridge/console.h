@@ -25,12 +25,11 @@ enum {
 };
 
 struct Console {
+	struct ConsoleScan seen;	// what its output has shown so far
+	long ticket;			// its number, counted from 1 as consoles start
 	pid_t pid;			// the child
 	int pipe;			// the reading end of its output; -1 once let go
 	int pidfd;			// readable once the child has ended; -1: none
-	long ticket;			// its number, counted from 1 as consoles start
-	char command[CLI_TEXT_SIZE];	// the text it runs
-	struct ConsoleScan seen;	// what its output has shown so far
 	int output_ended;		// that output was read to its end
 	enum ConsoleFate fate;
 	int in_table;			// its record is a slot of the table
@@ -38,6 +37,7 @@ struct Console {
 	int watched;			// its verdict goes to consoles_next_settled
 	int orders;			// no command may start before it has sent its own
 	int overtaken_told;		// a command was let start before it: told
+	char command[CLI_TEXT_SIZE];	// the text it runs
 };
 
 // A fresh record for command, not started, outside the table.

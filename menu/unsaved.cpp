@@ -22,8 +22,8 @@ static long last_change_stamp;
 
 // The commands whose verdict is not known yet, oldest first.
 static struct Pending {
-	enum BookEntry entry;
 	long ticket;
+	enum BookEntry entry;
 	char command[CLI_TEXT_SIZE];
 } pending[PENDING_MAX];
 static int pending_count;

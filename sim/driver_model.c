@@ -34,7 +34,9 @@ static void say(const struct DriverIo *io, const char *fmt, ...)
 	va_list ap;
 
 	va_start(ap, fmt);
-	vsnprintf(text, sizeof(text), fmt, ap);
+	// va_start above set ap; the analyzer misses it where a C++ program
+	// links this file.
+	vsnprintf(text, sizeof(text), fmt, ap); // NOLINT(clang-analyzer-valist.Uninitialized)
 	va_end(ap);
 	io->print(io->ctx, text);
 }

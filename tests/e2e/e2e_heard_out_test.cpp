@@ -25,7 +25,7 @@ protected:
 
 // The commands received but one, in order, and where that one came: after
 // the command before it, however late.
-static void expect_late(const Commands &got, Commands expected, const std::string &late,
+static void expect_late(const Commands &got, const Commands &expected, const std::string &late,
     const std::string &after)
 {
 	auto at = std::find(got.begin(), got.end(), late);

@@ -147,7 +147,7 @@ static bool env_held(const std::string &entry)
 	if (d == NULL)
 		return false;
 	while (!held && (e = readdir(d)) != NULL) {
-		pid_t pid = (pid_t)atoi(e->d_name);
+		pid_t pid = (pid_t)strtol(e->d_name, NULL, 10);
 
 		if (pid <= 0 || pid == getpid() || state_of(pid) == 'Z')
 			continue;

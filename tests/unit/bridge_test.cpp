@@ -699,7 +699,9 @@ TEST_F(Launcher, TheWaitForAHeldConsoleHoldsItsBoundWhateverTheClockOrTheConsole
 			SCOPED_TRACE(fault + " at " + std::to_string(at));
 			struct Relayed verdict;
 
-			setenv("TARV_SIM_FAULTS", (PRINT_PARAMS + "=" + fault).c_str(), 1);
+			std::string faults = PRINT_PARAMS;
+			faults += "=" + fault;
+			setenv("TARV_SIM_FAULTS", faults.c_str(), 1);
 			clock_ahead_ms = at == -1 ? 0 : at - __real_monotonic_ms();
 			pid_t child = start_held(PRINT_PARAMS);
 			ASSERT_GT(child, 0);
@@ -731,7 +733,7 @@ TEST_F(Launcher, AStopOfTheMenuDoesNotUseUpTheWait)
 	pid_t child = start_held(PRINT_PARAMS);
 	ASSERT_GT(child, 0);
 	leap_at_read = 2;
-	leap_ms = 10 * LINGER_MS;
+	leap_ms = INT64_C(10) * LINGER_MS;
 	consoles_wait_before_command();
 	leap_at_read = 0;
 	clock_ahead_ms = 0;

@@ -109,10 +109,7 @@ TEST_F(FaultTest, AConsoleThatEndedWhileTheMenuWasStoppedIsNotCalledRunning)
 		usleep(10000);
 	ASSERT_EQ(state_of(pty.pid), 'T');
 	// The console ends at its lifetime, and the second passes.
-	for (waited = 0; count_live_children_of(pty.pid) > 0 &&
-	    waited < bound_ms(10000); waited += 10)
-		usleep(10000);
-	ASSERT_EQ(count_live_children_of(pty.pid), 0);
+	ASSERT_TRUE(live_children_drop_to(pty.pid, 0, 10000));
 	while (mono_ms() - stopped < 1500)
 		usleep(10000);
 	ASSERT_EQ(world_stderr(world), "") << "the menu stopped after its wait";

@@ -82,9 +82,9 @@ TEST_F(HeardOutTest, ASlowConsoleCutBeforeItWarnedStillSendsItsCommand)
 		}
 		EXPECT_NEXT(menu);
 		// Else its end is in the menu's hands before the operator leaves.
-		for (int waited = 0; !c.leave_at_once && count_live_children_of(pty.pid) > 0 &&
-		    waited < c.sleep_ms + bound_ms(10000); waited += 10)
-			usleep(10000);
+		if (!c.leave_at_once) {
+			ASSERT_TRUE(live_children_drop_to(pty.pid, 0, c.sleep_ms + 10000));
+		}
 		leave();
 		expected.insert(expected.end(), { CONFIG, ACTIVE });
 		EXPECT_EQ(world_stderr(world), WARNED_NO_CONFIG + c.err);
@@ -119,10 +119,7 @@ TEST_F(HeardOutTest, ASetThatReachesTheServerAfterAWBeganIsNotedAtLeaving)
 	send("W\n");
 	// The set's console ends while W's console waits at its gate.
 	ASSERT_TRUE(pty_expect(pty, NO_CONFIG + "\n"));
-	for (int waited = 0; count_live_children_of(pty.pid) > 1 &&
-	    waited < sleep_ms + bound_ms(10000); waited += 10)
-		usleep(10000);
-	ASSERT_EQ(count_live_children_of(pty.pid), 1);
+	ASSERT_TRUE(live_children_drop_to(pty.pid, 1, sleep_ms + 10000));
 	int fd = open(gate.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
 	ASSERT_GE(fd, 0);
 	close(fd);

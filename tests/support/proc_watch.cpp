@@ -171,6 +171,16 @@ bool env_holders_gone(const std::string &entry, int ms)
 	return true;
 }
 
+bool live_children_drop_to(pid_t pid, int n, int ms)
+{
+	for (int waited = 0; count_live_children_of(pid) > n; waited += 10) {
+		if (waited >= bound_ms(ms))
+			return false;
+		usleep(10000);
+	}
+	return true;
+}
+
 bool session_shrinks_to(pid_t sid, int n, int ms)
 {
 	for (int waited = 0; count_session(sid) > n; waited += 10) {

@@ -30,6 +30,9 @@ bool children_gone(int ms = 5000);
 // gone once none holds the world's mark.
 bool env_holders_gone(const std::string &entry, int ms = 5000);
 
+// Waits up to ms for pid to have at most n children that have not ended.
+bool live_children_drop_to(pid_t pid, int n, int ms = 5000);
+
 // Waits up to ms for session sid to hold at most n processes.
 bool session_shrinks_to(pid_t sid, int n, int ms = 5000);
 

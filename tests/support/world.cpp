@@ -302,7 +302,9 @@ PipedRun world_run_piped(World &w, StdinKind kind, const std::string &input,
 		ADD_FAILURE() << "standard input: " << strerror(errno);
 		return PipedRun();
 	}
-	return run_piped(av, world_env(w), fd, input, launch, timeout_ms);
+	PipedRun run = run_piped(av, world_env(w), fd, input, launch, timeout_ms);
+	world_settle(w);
+	return run;
 }
 
 size_t stdio_first_read(StdinKind kind, const std::string &dir)
@@ -490,11 +492,15 @@ std::vector<std::vector<std::string>> world_words(const World &w)
 	return decode_words(read_file(w.dir + "/log.words"));
 }
 
+void world_settle(const World &w)
+{
+	// A console cut by the menu's end sends its command within
+	// milliseconds; one that is silent on purpose is not waited out.
+	env_holders_gone(world_mark(w), 1000);
+}
+
 std::vector<std::string> world_commands(const World &w)
 {
-	// A console cut short by the menu's end is heard out after it: its
-	// command arrives once it has gone, bounded.
-	env_holders_gone(world_mark(w));
 	if (w.backend == BACKEND_ASTERISK) {
 		// The module's record: the words each handler got, joined by blanks.
 		std::vector<std::string> commands;
@@ -597,6 +603,15 @@ void WorldTest::start_warned()
 std::string warned(const std::string &screen)
 {
 	return "\n" + NO_CONFIG + "\n" + screen.substr(1);
+}
+
+int WorldTest::exit_status(int timeout_ms)
+{
+	int status = pty_wait_exit(pty, timeout_ms);
+
+	if (pty.pid == -1)
+		world_settle(world);
+	return status;
 }
 
 void WorldTest::leave()

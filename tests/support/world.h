@@ -58,6 +58,10 @@ std::string world_server_bin(const World &w);
 // that a user other than root may run it wherever the checkout lies.
 std::string world_menu_copy(World &w);
 
+// After the menu's end: waits, bounded, until the consoles it left held
+// have been heard out, so that their commands have arrived.
+void world_settle(const World &w);
+
 // The command texts the server received, in order; for the simulator an
 // argument vector that is not exactly "asterisk", "-rx", TEXT shows as
 // "BAD ARGV: ...", and for the real server each is the words its handler
@@ -140,7 +144,8 @@ protected:
 	// Asserts that the screen goes on with exactly text.
 	void next(const std::string &text, int timeout_ms = 10000);
 	void send(const std::string &line) { pty_send(pty, line); }
-	int exit_status(int timeout_ms = 10000) { return pty_wait_exit(pty, timeout_ms); }
+	// The menu's status once it has ended and its consoles with it.
+	int exit_status(int timeout_ms = 10000);
 	// Chooses 0 and expects the program to end with status 0.
 	void leave();
 	// Cuts the receive voice dialog's level display, once it shows, with

@@ -1,6 +1,7 @@
 // The real server behind the Asterisk tier: namespace, mounts and daemon,
 // its console's users, and the scenes of its console.
 #include "asterisk_server.h"
+#include "../support/proc_watch.h"
 #include "../support/texts.h"
 #include "../support/timing.h"
 
@@ -248,6 +249,32 @@ bool asterisk_boot(AsteriskServer &s, bool driver_loaded, std::string &why)
 	}
 	why = "the daemon did not boot within 20 s:\n" + asterisk_daemon_log(s);
 	asterisk_halt(s);
+	return false;
+}
+
+bool asterisk_freeze(const AsteriskServer &s, std::string &why)
+{
+	auto all_stopped = [](const std::string &states) {
+		return !states.empty() &&
+		    states.find_first_not_of("Tt") == std::string::npos;
+	};
+	const int bound = bound_ms(10000);
+	std::string states;
+
+	if (kill(s.pid, SIGSTOP) == -1) {
+		why = failed("SIGSTOP to the daemon");
+		return false;
+	}
+	for (int64_t end = mono_ms() + bound;; sleep_ms(1)) {
+		if (all_stopped(states = thread_states_of(s.pid)))
+			return true;
+		if (mono_ms() >= end)
+			break;
+	}
+	kill(s.pid, SIGCONT);
+	why = "the daemon's threads were not all stopped " +
+	    std::to_string(bound) + " ms after SIGSTOP: their states \"" +
+	    states + "\"";
 	return false;
 }
 

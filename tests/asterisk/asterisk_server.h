@@ -40,6 +40,12 @@ bool asterisk_prepare(AsteriskServer &s, const std::string &dir, std::string &wh
 // Starts the daemon and waits until it has fully booted.
 bool asterisk_boot(AsteriskServer &s, bool driver_loaded, std::string &why);
 
+// Stops the daemon with SIGSTOP and returns once every one of its threads
+// is stopped: kill() returns while some still run, and may accept a
+// console. False, with the threads' states, when they are not all stopped
+// within the bound; the daemon is then resumed.
+bool asterisk_freeze(const AsteriskServer &s, std::string &why);
+
 // Stops the daemon, killing it if it does not end in time.
 void asterisk_halt(AsteriskServer &s);
 

@@ -170,7 +170,7 @@ TEST_F(RealServerTest, WithEveryConsoleSlotHeldTheNextConsoleGetsNothing)
 		EXPECT_TRUE(r.status == 0 || r.status == -1) << r.status;
 		EXPECT_LT(t1.tv_sec - t0.tv_sec, 3);	// ended, not timed out
 		r = world_run_piped(world, STDIN_DEVNULL, "", query, no_sigpipe);
-		EXPECT_TRUE(r.out.empty() || r.out == "write() failed: Broken pipe\n") << r.out;
+		EXPECT_TRUE(r.out.empty() || r.out == BROKEN_PIPE + "\n") << r.out;
 		EXPECT_EQ(r.err, "");
 		EXPECT_EQ(r.status, 0);
 	}

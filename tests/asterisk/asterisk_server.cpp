@@ -39,7 +39,7 @@ const char asterisk_console_group[] = "dialout";
 
 // The remote console's own configuration, which it reads at every start.
 static const char console_conf[] = TARV_ASTERISK_PREFIX "/etc/asterisk/asterisk.conf";
-static bool console_conf_hidden;
+static bool console_conf_mounted;
 
 static std::vector<std::string> as_nobody(const std::string &groups,
     const std::string &program)
@@ -298,9 +298,7 @@ void asterisk_halt(AsteriskServer &s)
 void asterisk_release(AsteriskServer &s)
 {
 	asterisk_halt(s);
-	if (console_conf_hidden)
-		umount2(console_conf, MNT_DETACH);
-	console_conf_hidden = false;
+	asterisk_restore_console_config();
 	if (s.mounted)
 		umount2(var_dir().c_str(), MNT_DETACH);
 	s.mounted = false;
@@ -315,22 +313,21 @@ std::string asterisk_daemon_log(const AsteriskServer &s)
 	return ss.str();
 }
 
-bool asterisk_hide_console_config(std::string &why)
+// Mounts a root-owned copy of the console's configuration, text and mode
+// its own, over the built one inside this test's namespace, until
+// asterisk_release or asterisk_restore_console_config.
+static bool mount_console_config(const std::string &text, mode_t mode,
+    std::string &why)
 {
 	std::string copy = var_dir() + "/console-asterisk.conf";
-	std::ifstream f(console_conf, std::ios::binary);
-	std::stringstream text;
 
-	if (console_conf_hidden)
-		return true;
 	if (!enter_namespace(why))
 		return false;
-	text << f.rdbuf();
+	asterisk_restore_console_config();
 	// The copy lives on the test's own var tmpfs, owned by root.
 	int fd = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-	std::string bytes = text.str();
-	if (fd == -1 || write(fd, bytes.data(), bytes.size()) != (ssize_t)bytes.size() ||
-	    fchmod(fd, 0600) == -1) {
+	if (fd == -1 || write(fd, text.data(), text.size()) != (ssize_t)text.size() ||
+	    fchmod(fd, mode) == -1) {
 		why = failed("a copy at " + copy + " (asterisk_prepare first)");
 		if (fd != -1)
 			close(fd);
@@ -341,8 +338,36 @@ bool asterisk_hide_console_config(std::string &why)
 		why = failed(std::string("bind mount over ") + console_conf);
 		return false;
 	}
-	console_conf_hidden = true;
+	console_conf_mounted = true;
 	return true;
+}
+
+bool asterisk_hide_console_config(std::string &why)
+{
+	std::ifstream f(console_conf, std::ios::binary);
+	std::stringstream text;
+
+	if (console_conf_mounted)
+		return true;
+	text << f.rdbuf();
+	return mount_console_config(text.str(), 0600, why);
+}
+
+bool asterisk_add_console_config_line(const std::string &line, std::string &why)
+{
+	std::ifstream f(console_conf, std::ios::binary);
+	std::stringstream text;
+
+	asterisk_restore_console_config();
+	text << f.rdbuf() << line << "\n";
+	return mount_console_config(text.str(), 0644, why);
+}
+
+void asterisk_restore_console_config()
+{
+	if (console_conf_mounted)
+		umount2(console_conf, MNT_DETACH);
+	console_conf_mounted = false;
 }
 
 // Reads what fd holds now, at most once, into first; -1 at its end.

@@ -63,6 +63,13 @@ std::string asterisk_daemon_log(const AsteriskServer &s);
 // namespace, until asterisk_release. Needs asterisk_prepare first.
 bool asterisk_hide_console_config(std::string &why);
 
+// The same with one line added to it, readable by everyone, until
+// asterisk_release or the restore below.
+bool asterisk_add_console_config_line(const std::string &line, std::string &why);
+
+// Shows the console's own configuration as built again.
+void asterisk_restore_console_config();
+
 // Remote consoles that each hold one of the server's 128 console slots:
 // each runs the endless level display, its output pipe kept open.
 struct HeldConsoles {

@@ -105,7 +105,7 @@ protected:
 	{
 		const size_t from = pty.cursor;
 
-		ASSERT_TRUE(pty_expect(pty, menu)) << pty_rest(pty);
+		ASSERT_TRUE(pty_expect(pty, menu)) << pty_rest(pty) << world_stderr(world);
 		const std::string shown = pty.screen.substr(from, pty.cursor - from);
 		complained = shown == before + BROKEN_PIPE + "\n" + menu;
 		if (!complained) {

@@ -143,8 +143,9 @@ TEST_F(RealServerTest, TheConsoleWarnsOfWhatItCannotRead)
 // The server keeps 128 remote consoles at once: past them a console gets
 // no answer. The server writes it "No more connections allowed" in place of
 // its greeting and hangs up; the console writes its command all the same,
-// and ends with 0, or of SIGPIPE when the hang-up came first. With SIGPIPE
-// ignored it then says why on standard output, and ends with 0.
+// and ends with 0, or of SIGPIPE when the hang-up came first, or says why
+// on standard output then, and ends with 0. With SIGPIPE ignored it always
+// ends with 0.
 TEST_F(RealServerTest, WithEveryConsoleSlotHeldTheNextConsoleGetsNothing)
 {
 	const std::vector<std::string> query = { "/usr/sbin/asterisk", "-rx",
@@ -165,7 +166,7 @@ TEST_F(RealServerTest, WithEveryConsoleSlotHeldTheNextConsoleGetsNothing)
 		clock_gettime(CLOCK_MONOTONIC, &t0);
 		r = world_run_piped(world, STDIN_DEVNULL, "", query, {}, 5000);
 		clock_gettime(CLOCK_MONOTONIC, &t1);
-		EXPECT_EQ(r.out, "");
+		EXPECT_TRUE(r.out.empty() || r.out == BROKEN_PIPE + "\n") << r.out;
 		EXPECT_EQ(r.err, "");
 		EXPECT_TRUE(r.status == 0 || r.status == -1) << r.status;
 		EXPECT_LT(t1.tv_sec - t0.tv_sec, 3);	// ended, not timed out

@@ -226,9 +226,12 @@ bool asterisk_boot(AsteriskServer &s, bool driver_loaded, std::string &why)
 		int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
 		int in = open("/dev/null", O_RDONLY);
 
-		// Should the test die, its daemon dies with it.
+		// Should the test die, its daemon dies with it. A session of its
+		// own: no job-control signal meant for the test's process group
+		// or session reaches it, as a SIGCONT would while a test holds it
+		// stopped.
 		prctl(PR_SET_PDEATHSIG, SIGKILL);
-		if (out == -1 || in == -1 || dup2(in, STDIN_FILENO) == -1 ||
+		if (setsid() == -1 || out == -1 || in == -1 || dup2(in, STDIN_FILENO) == -1 ||
 		    dup2(out, STDOUT_FILENO) == -1 || dup2(out, STDERR_FILENO) == -1)
 			_exit(126);
 		execl(server, "asterisk", "-f", "-C", conf.c_str(), (char *)nullptr);

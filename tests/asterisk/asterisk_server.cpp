@@ -1,6 +1,7 @@
 // The real server behind the Asterisk tier: namespace, mounts and daemon,
 // its console's users, and the scenes of its console.
 #include "asterisk_server.h"
+#include "../support/proc_watch.h"
 #include "../support/texts.h"
 #include "../support/timing.h"
 
@@ -38,7 +39,7 @@ const char asterisk_console_group[] = "dialout";
 
 // The remote console's own configuration, which it reads at every start.
 static const char console_conf[] = TARV_ASTERISK_PREFIX "/etc/asterisk/asterisk.conf";
-static bool console_conf_hidden;
+static bool console_conf_mounted;
 
 static std::vector<std::string> as_nobody(const std::string &groups,
     const std::string &program)
@@ -225,9 +226,12 @@ bool asterisk_boot(AsteriskServer &s, bool driver_loaded, std::string &why)
 		int out = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
 		int in = open("/dev/null", O_RDONLY);
 
-		// Should the test die, its daemon dies with it.
+		// Should the test die, its daemon dies with it. A session of its
+		// own: no job-control signal meant for the test's process group
+		// or session reaches it, as a SIGCONT would while a test holds it
+		// stopped.
 		prctl(PR_SET_PDEATHSIG, SIGKILL);
-		if (out == -1 || in == -1 || dup2(in, STDIN_FILENO) == -1 ||
+		if (setsid() == -1 || out == -1 || in == -1 || dup2(in, STDIN_FILENO) == -1 ||
 		    dup2(out, STDOUT_FILENO) == -1 || dup2(out, STDERR_FILENO) == -1)
 			_exit(126);
 		execl(server, "asterisk", "-f", "-C", conf.c_str(), (char *)nullptr);
@@ -251,6 +255,32 @@ bool asterisk_boot(AsteriskServer &s, bool driver_loaded, std::string &why)
 	return false;
 }
 
+bool asterisk_freeze(const AsteriskServer &s, std::string &why)
+{
+	auto all_stopped = [](const std::string &states) {
+		return !states.empty() &&
+		    states.find_first_not_of("Tt") == std::string::npos;
+	};
+	const int bound = bound_ms(10000);
+	std::string states;
+
+	if (kill(s.pid, SIGSTOP) == -1) {
+		why = failed("SIGSTOP to the daemon");
+		return false;
+	}
+	for (int64_t end = mono_ms() + bound;; sleep_ms(1)) {
+		if (all_stopped(states = thread_states_of(s.pid)))
+			return true;
+		if (mono_ms() >= end)
+			break;
+	}
+	kill(s.pid, SIGCONT);
+	why = "the daemon's threads were not all stopped " +
+	    std::to_string(bound) + " ms after SIGSTOP: their states \"" +
+	    states + "\"";
+	return false;
+}
+
 void asterisk_halt(AsteriskServer &s)
 {
 	if (s.pid <= 0)
@@ -271,9 +301,7 @@ void asterisk_halt(AsteriskServer &s)
 void asterisk_release(AsteriskServer &s)
 {
 	asterisk_halt(s);
-	if (console_conf_hidden)
-		umount2(console_conf, MNT_DETACH);
-	console_conf_hidden = false;
+	asterisk_restore_console_config();
 	if (s.mounted)
 		umount2(var_dir().c_str(), MNT_DETACH);
 	s.mounted = false;
@@ -288,22 +316,21 @@ std::string asterisk_daemon_log(const AsteriskServer &s)
 	return ss.str();
 }
 
-bool asterisk_hide_console_config(std::string &why)
+// Mounts a root-owned copy of the console's configuration, text and mode
+// its own, over the built one inside this test's namespace, until
+// asterisk_release or asterisk_restore_console_config.
+static bool mount_console_config(const std::string &text, mode_t mode,
+    std::string &why)
 {
 	std::string copy = var_dir() + "/console-asterisk.conf";
-	std::ifstream f(console_conf, std::ios::binary);
-	std::stringstream text;
 
-	if (console_conf_hidden)
-		return true;
 	if (!enter_namespace(why))
 		return false;
-	text << f.rdbuf();
+	asterisk_restore_console_config();
 	// The copy lives on the test's own var tmpfs, owned by root.
 	int fd = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-	std::string bytes = text.str();
-	if (fd == -1 || write(fd, bytes.data(), bytes.size()) != (ssize_t)bytes.size() ||
-	    fchmod(fd, 0600) == -1) {
+	if (fd == -1 || write(fd, text.data(), text.size()) != (ssize_t)text.size() ||
+	    fchmod(fd, mode) == -1) {
 		why = failed("a copy at " + copy + " (asterisk_prepare first)");
 		if (fd != -1)
 			close(fd);
@@ -314,8 +341,36 @@ bool asterisk_hide_console_config(std::string &why)
 		why = failed(std::string("bind mount over ") + console_conf);
 		return false;
 	}
-	console_conf_hidden = true;
+	console_conf_mounted = true;
 	return true;
+}
+
+bool asterisk_hide_console_config(std::string &why)
+{
+	std::ifstream f(console_conf, std::ios::binary);
+	std::stringstream text;
+
+	if (console_conf_mounted)
+		return true;
+	text << f.rdbuf();
+	return mount_console_config(text.str(), 0600, why);
+}
+
+bool asterisk_add_console_config_line(const std::string &line, std::string &why)
+{
+	std::ifstream f(console_conf, std::ios::binary);
+	std::stringstream text;
+
+	asterisk_restore_console_config();
+	text << f.rdbuf() << line << "\n";
+	return mount_console_config(text.str(), 0644, why);
+}
+
+void asterisk_restore_console_config()
+{
+	if (console_conf_mounted)
+		umount2(console_conf, MNT_DETACH);
+	console_conf_mounted = false;
 }
 
 // Reads what fd holds now, at most once, into first; -1 at its end.

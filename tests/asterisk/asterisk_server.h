@@ -40,6 +40,12 @@ bool asterisk_prepare(AsteriskServer &s, const std::string &dir, std::string &wh
 // Starts the daemon and waits until it has fully booted.
 bool asterisk_boot(AsteriskServer &s, bool driver_loaded, std::string &why);
 
+// Stops the daemon with SIGSTOP and returns once every one of its threads
+// is stopped: kill() returns while some still run, and may accept a
+// console. False, with the threads' states, when they are not all stopped
+// within the bound; the daemon is then resumed.
+bool asterisk_freeze(const AsteriskServer &s, std::string &why);
+
 // Stops the daemon, killing it if it does not end in time.
 void asterisk_halt(AsteriskServer &s);
 
@@ -56,6 +62,13 @@ std::string asterisk_daemon_log(const AsteriskServer &s);
 // alone, by mounting a root-owned 0600 copy over it inside this test's
 // namespace, until asterisk_release. Needs asterisk_prepare first.
 bool asterisk_hide_console_config(std::string &why);
+
+// The same with one line added to it, readable by everyone, until
+// asterisk_release or the restore below.
+bool asterisk_add_console_config_line(const std::string &line, std::string &why);
+
+// Shows the console's own configuration as built again.
+void asterisk_restore_console_config();
 
 // Remote consoles that each hold one of the server's 128 console slots:
 // each runs the endless level display, its output pipe kept open.

@@ -133,7 +133,7 @@ TEST_F(RealServerTest, TheConsoleWarnsOfWhatItCannotRead)
 		std::vector<std::string> argv = c.argv;
 		argv.insert(argv.end(), { "-rx", version });
 		PipedRun r = world_run_piped(world, STDIN_DEVNULL, "", argv, c.launch);
-		EXPECT_EQ(r.out.rfind("Asterisk 22.", 0), 0U) << r.out;
+		EXPECT_EQ(r.out.rfind("Asterisk " TARV_ASTERISK_RELEASE " ", 0), 0U) << r.out;
 		EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
 		EXPECT_EQ(r.err, c.err);
 		EXPECT_EQ(r.status, 0);
@@ -143,8 +143,9 @@ TEST_F(RealServerTest, TheConsoleWarnsOfWhatItCannotRead)
 // The server keeps 128 remote consoles at once: past them a console gets
 // no answer. The server writes it "No more connections allowed" in place of
 // its greeting and hangs up; the console writes its command all the same,
-// and ends with 0, or of SIGPIPE when the hang-up came first. With SIGPIPE
-// ignored it then says why on standard output, and ends with 0.
+// and ends with 0, or of SIGPIPE when the hang-up came first, or says why
+// on standard output then, and ends with 0. With SIGPIPE ignored it always
+// ends with 0.
 TEST_F(RealServerTest, WithEveryConsoleSlotHeldTheNextConsoleGetsNothing)
 {
 	const std::vector<std::string> query = { "/usr/sbin/asterisk", "-rx",
@@ -165,14 +166,68 @@ TEST_F(RealServerTest, WithEveryConsoleSlotHeldTheNextConsoleGetsNothing)
 		clock_gettime(CLOCK_MONOTONIC, &t0);
 		r = world_run_piped(world, STDIN_DEVNULL, "", query, {}, 5000);
 		clock_gettime(CLOCK_MONOTONIC, &t1);
-		EXPECT_EQ(r.out, "");
+		EXPECT_TRUE(r.out.empty() || r.out == BROKEN_PIPE + "\n") << r.out;
 		EXPECT_EQ(r.err, "");
 		EXPECT_TRUE(r.status == 0 || r.status == -1) << r.status;
 		EXPECT_LT(t1.tv_sec - t0.tv_sec, 3);	// ended, not timed out
 		r = world_run_piped(world, STDIN_DEVNULL, "", query, no_sigpipe);
-		EXPECT_TRUE(r.out.empty() || r.out == "write() failed: Broken pipe\n") << r.out;
+		EXPECT_TRUE(r.out.empty() || r.out == BROKEN_PIPE + "\n") << r.out;
 		EXPECT_EQ(r.err, "");
 		EXPECT_EQ(r.status, 0);
 	}
 	asterisk_free_consoles(held);
+}
+
+// One line more in the console's own asterisk.conf, which it reads at every
+// start, makes it warn before every answer: the menu tells each warning
+// once and goes on, and a level set and a W reach the driver as ever. A
+// missing include fails the whole file, so that the console warns of that
+// too; an operator's console that asks for core dumps under a hard core
+// limit of 0 warns that it cannot lift it.
+TEST_F(RealServerTest, AConsoleWarnedOfItsConfigurationStillSetsAndSaves)
+{
+	const struct {
+		std::string line, told;
+		bool no_core;
+	} cases[] = {
+		{ "lockmode = bogus", asterisk_warned("'bogus' is not a valid setting "
+		    "for the lockmode option, defaulting to 'lockfile'"), false },
+		{ "entityid = zz", asterisk_warned("Invalid Entity ID 'zz' provided"),
+		    false },
+		{ "#include \"missing.conf\"", WARNED_NO_CONFIG + asterisk_warned("The "
+		    "file 'missing.conf' was listed as a #include but it does not exist."),
+		    false },
+		{ "dumpcore = yes", asterisk_warned("Unable to disable core size "
+		    "resource limit: Operation not permitted"), true },
+	};
+
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.line);
+		LaunchState launch;
+		std::string why;
+
+		launch.no_core = c.no_core;
+		ASSERT_NO_FATAL_FAILURE(world_serve(world));
+		ASSERT_TRUE(asterisk_add_console_config_line(c.line, why)) << why;
+		start(as_operator(world_menu_copy(world)), launch);
+		// A row whose menu ends early goes on to its checks.
+		[this] {
+			ASSERT_TRUE(pty_expect(pty, MENU_PROMPT)) << world_stderr(world);
+			send("5\n");
+			ASSERT_TRUE(pty_expect(pty, SQUELCH_PROMPT)) << pty_rest(pty);
+			send("250\n");
+			ASSERT_TRUE(pty_expect(pty, "Rx squelch level of [radio1] set to "
+			    "250\n")) << pty_rest(pty);
+			ASSERT_TRUE(pty_expect(pty, MENU_PROMPT)) << pty_rest(pty);
+			send("W\n");
+			ASSERT_TRUE(pty_expect(pty, MENU_PROMPT)) << pty_rest(pty);
+		}();
+		leave();
+		// The test's own console reads the record.
+		asterisk_restore_console_config();
+		EXPECT_EQ(world_stderr(world), c.told);
+		EXPECT_EQ(world_commands(world), (Commands{ CONFIG, ACTIVE, SQUELCH,
+		    SQUELCH + "250", CONFIG, ACTIVE, WRITE_PARAMS, CONFIG, ACTIVE }));
+		ASSERT_NO_FATAL_FAILURE(renew());
+	}
 }

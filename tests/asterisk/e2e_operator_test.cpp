@@ -68,7 +68,7 @@ protected:
 		const pid_t server = world.server.pid;
 		const int server_fds = count_fds_of(server);
 		ASSERT_TRUE(asterisk_hold_consoles(held, 128, why)) << why;
-		ASSERT_EQ(kill(world.server.pid, SIGSTOP), 0);
+		ASSERT_TRUE(asterisk_freeze(world.server, why)) << why;
 		send(text);
 		// Bounds far past what it takes: on two busy cores beside the
 		// other real-server tests, a start has taken more than 5 s.
@@ -95,6 +95,22 @@ protected:
 		    10000)) << "the server holds " << count_fds_of(server) << " descriptors, "
 		    << server_fds << " before the consoles were held";
 		ASSERT_EQ(kill(menu, SIGCONT), 0);
+	}
+
+	// Expects the screen to go on with before, what the refused console
+	// printed, then menu. The console printed nothing past before, or its
+	// complaint of the server's hang-up; complained tells which.
+	void next_after_refused(const std::string &before, const std::string &menu,
+	    bool &complained)
+	{
+		const size_t from = pty.cursor;
+
+		ASSERT_TRUE(pty_expect(pty, menu)) << pty_rest(pty) << world_stderr(world);
+		const std::string shown = pty.screen.substr(from, pty.cursor - from);
+		complained = shown == before + BROKEN_PIPE + "\n" + menu;
+		if (!complained) {
+			ASSERT_EQ(shown, before + menu);
+		}
 	}
 
 	// A folder that only root may enter, to start the menu from.
@@ -157,8 +173,9 @@ TEST_F(OperatorTest, AnOperatorWhoCannotReadTheConsolesConfigurationGetsTheMenu)
 }
 
 // With all 128 console slots held, a level set never reaches the server:
-// the console prints nothing, and the operator is told which set was lost.
-// The next query gets no reply either, and the program ends as before.
+// the console prints nothing, and the operator is told which set was lost,
+// or it complains on the screen that the server hung up on it. The next
+// query gets no reply either, and the program ends as before.
 TEST_F(OperatorTest, ALevelSetThatFindsNoConsoleSlotIsNamed)
 {
 	HeldConsoles held;
@@ -173,9 +190,12 @@ TEST_F(OperatorTest, ALevelSetThatFindsNoConsoleSlotIsNamed)
 	send("250\n");
 	EXPECT_EQ(exit_status(), 255);
 	asterisk_free_consoles(held);
-	EXPECT_EQ(pty_rest(pty), "");
-	EXPECT_EQ(world_stderr(world), printed_nothing(SQUELCH + "250") +
-	    no_reply(CONFIG));
+	const bool complained = pty_rest(pty) == BROKEN_PIPE + "\n";
+	if (!complained) {
+		EXPECT_EQ(pty_rest(pty), "");
+	}
+	EXPECT_EQ(world_stderr(world), (complained ? "" :
+	    printed_nothing(SQUELCH + "250")) + no_reply(CONFIG));
 	// The held consoles' own displays are in the record too.
 	Commands got = world_commands(world);
 	got.erase(std::remove(got.begin(), got.end(), LEVEL_DISPLAY),
@@ -188,7 +208,9 @@ TEST_F(OperatorTest, ALevelSetThatFindsNoConsoleSlotIsNamed)
 // level set before it is still unsaved; a level set refused so is no change.
 // So for root, whose refused console writes nothing, and for an operator
 // who cannot read asterisk.conf, whose refused console writes its warning
-// and nothing more: each is told which command was lost.
+// and nothing more: each is told which command was lost. Either's console
+// may instead complain that the server hung up on it, which tells the
+// operator as much; nothing more is said.
 TEST_F(OperatorTest, ACommandThatFindsNoConsoleSlotChangesNothingTheNoteTells)
 {
 	const std::string current = "Current Rx squelch level of [radio1]: 350\n" +
@@ -227,10 +249,12 @@ TEST_F(OperatorTest, ACommandThatFindsNoConsoleSlotChangesNothingTheNoteTells)
 			EXPECT_NEXT(first + set + seen(sample_menu()));
 		}
 		ASSERT_NO_FATAL_FAILURE(type_refused(c.refused));
-		EXPECT_NEXT(first + seen(sample_menu()));
+		bool complained = false;
+		ASSERT_NO_FATAL_FAILURE(next_after_refused(first, seen(sample_menu()),
+		    complained));
 		leave();
 		EXPECT_EQ(world_stderr(world), (warned_operator ? WARNED_NO_CONFIG : "") +
-		    printed_nothing(c.command) + c.note);
+		    (complained ? "" : printed_nothing(c.command)) + c.note);
 		Commands got = world_commands(world);
 		got.erase(std::remove(got.begin(), got.end(), LEVEL_DISPLAY),
 		    got.end());
@@ -247,13 +271,13 @@ TEST_F(OperatorTest, ACutCommandHeldPastTheWaitIsNamedBeforeTheNextIsSent)
 {
 	const std::string still = still_running(WRITE_PARAMS);
 	Commands expected = { CONFIG, ACTIVE };
-	std::string said;
+	std::string said, why;
 
 	start();
 	EXPECT_NEXT(sample_menu());
 	for (int round = 0; round < 3; round++) {
 		SCOPED_TRACE(round);
-		ASSERT_EQ(kill(world.server.pid, SIGSTOP), 0);
+		ASSERT_TRUE(asterisk_freeze(world.server, why)) << why;
 		send("W\n\n");
 		said += still;
 		bool told = stderr_becomes(world, said, 5000);
@@ -292,7 +316,7 @@ TEST_F(OperatorTest, ACommandCutAfterItsConsoleWarnedArrivesBeforeTheNext)
 		send("5\n");
 		EXPECT_NEXT(NO_CONFIG + "\nCurrent Rx squelch level of [radio1]: " +
 		    std::to_string(squelch) + "\n" + SQUELCH_PROMPT);
-		ASSERT_EQ(kill(world.server.pid, SIGSTOP), 0);
+		ASSERT_TRUE(asterisk_freeze(world.server, why)) << why;
 		send(level + "\n");
 		bool shown = pty_next_is(pty, NO_CONFIG + "\n");
 		send("\n");

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The real-server tier's set-up, without building Asterisk: its configure
 # fails without a tarball, says where to put one and where it comes from,
-# and reads TARV_ASTERISK_TARBALL afresh each time; the server build script
+# reads TARV_ASTERISK_TARBALL afresh each time, and refuses a series it has no
+# release of; the server build script
 # tells each of its stages, here on a stand-in tarball.
 # Usage: tier_setup_test.sh SOURCE_DIR
 set -u
@@ -28,6 +29,15 @@ for round in first second; do
 		joined | grep -qF -- "$want" || fail "$round configure does not say: $want"
 	done
 done
+
+# A series the tier has no release of is refused by name.
+if cmake -S "$src" -B "$work/series" -DTARV_ASTERISK=ON -DTARV_ASTERISK_SERIES=19 \
+	>"$work/out" 2>&1; then
+	fail "configure passed a series with no release"
+fi
+joined | grep -qF "TARV_ASTERISK_SERIES 19: no release of that series among " ||
+	fail "configure does not name the unknown series"
+! joined | grep -qF "no Asterisk tarball" || fail "configure went on past the unknown series"
 
 # A stand-in source tree: every stage the script runs, doing nothing.
 tree="$work/stand-in/asterisk-0"

@@ -61,9 +61,10 @@ std::string wchan_of(pid_t pid)
 	return name == "0" ? std::string() : name;
 }
 
-char state_of(pid_t pid)
+// The state letter in a stat file, process's or thread's; 0 when unread.
+static char state_in(const std::string &stat_path)
 {
-	std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+	std::ifstream f(stat_path);
 	std::string text;
 	size_t end;
 
@@ -72,6 +73,32 @@ char state_of(pid_t pid)
 	    end + 2 >= text.size())
 		return 0;
 	return text[end + 2];
+}
+
+char state_of(pid_t pid)
+{
+	return state_in("/proc/" + std::to_string(pid) + "/stat");
+}
+
+std::string thread_states_of(pid_t pid)
+{
+	const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+	DIR *d = opendir(tasks.c_str());
+	std::string states;
+	struct dirent *e;
+
+	if (d == nullptr)
+		return "";
+	while ((e = readdir(d)) != nullptr) {
+		if (e->d_name[0] == '.')
+			continue;
+		// A thread gone since the listing has no state to add.
+		char c = state_in(tasks + "/" + e->d_name + "/stat");
+		if (c != 0)
+			states += c;
+	}
+	closedir(d);
+	return states;
 }
 
 int file_flags_of(pid_t pid, int fd)

@@ -63,6 +63,10 @@ std::string wchan_of(pid_t pid);
 // it cannot be read.
 char state_of(pid_t pid);
 
+// The state letters of every thread of process pid, one per entry of
+// /proc/<pid>/task, in the order listed; "" when they cannot be read.
+std::string thread_states_of(pid_t pid);
+
 // The file status flags (O_NONBLOCK, ...) of descriptor fd of process pid;
 // -1 when they cannot be read.
 int file_flags_of(pid_t pid, int fd);

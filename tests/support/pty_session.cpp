@@ -50,6 +50,12 @@ void launch_apply(const LaunchState &launch)
 		if (setrlimit(RLIMIT_FSIZE, &rl) == -1)
 			launch_fail("setrlimit");
 	}
+	if (launch.no_core) {
+		struct rlimit rl = { 0, 0 };
+
+		if (setrlimit(RLIMIT_CORE, &rl) == -1)
+			launch_fail("setrlimit");
+	}
 	if (!launch.stdout_path.empty()) {
 		int fd = open(launch.stdout_path.c_str(), O_WRONLY | O_CREAT |
 		    (launch.stdout_append ? O_APPEND : O_TRUNC), 0600);

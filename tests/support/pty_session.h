@@ -30,6 +30,7 @@ struct LaunchState {
 	// which stays the controlling one and standard output's.
 	std::string stdin_path;
 	long long file_size_limit = -1;	// RLIMIT_FSIZE's soft limit; -1: as it is
+	bool no_core = false;		// RLIMIT_CORE 0, soft and hard
 	bool ignore_sigxfsz = false;	// SIGXFSZ set to SIG_IGN
 };
 

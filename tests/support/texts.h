@@ -282,6 +282,10 @@ inline const std::string NO_CONFIG = "Unable to open specified master config "
     "file '" TARV_ASTERISK_PREFIX "/etc/asterisk/asterisk.conf', using built-in "
     "defaults";
 
+// What a console that the server refused writes, as its own complaint,
+// when the server hung up before it had written its command.
+inline const std::string BROKEN_PIPE = "write() failed: Broken pipe";
+
 // How the menu tells that warning on standard error, once in a run.
 inline const std::string WARNED_NO_CONFIG = asterisk_warned(NO_CONFIG);
 

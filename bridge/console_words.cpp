@@ -413,6 +413,11 @@ static int narrow_errors(unsigned char *lo, unsigned char *hi, unsigned char off
 {
 	int a = *lo, b = *hi;
 
+	// No text holds a NUL: one would match the end of a text, and the
+	// next byte looked at would lie past it.
+	if (c == '\0')
+		return 0;
+
 	while (a < b && error_texts[a][off] != c)
 		a++;
 	b = a;

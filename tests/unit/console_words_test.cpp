@@ -94,6 +94,10 @@ TEST(LineJudge, TheConsolesOwnLinesWholeAndNothingElse)
 		{ "Unable to disable core size resource limit: radio", D, D },
 		{ "Unable to disable core size resource limit: Operation not", D, D },
 		{ "Unable to disable core size resource limit: Operation not permitted!", D, D },
+		// a NUL where the error text ends, or within it, is no more of it
+		{ std::string("Unable to disable core size resource limit: Operation not "
+		    "permitted\0", 68), D, D },
+		{ std::string("Unable to disable core size resource limit: Operation\0", 54), D, D },
 		{ "Unable to disable core size resource limit: ", D, D },
 		{ "Unable to access the running directory (radio).  Changing to '/' for "
 		    "compatibility.", D, D },

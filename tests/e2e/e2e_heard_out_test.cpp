@@ -184,7 +184,11 @@ TEST_F(HeardOutTest, AComplaintAfterAPipedShowingIsNamed)
 		world.faults = c.refused + "=refuse:" + std::to_string(bound_ms(200));
 		PipedRun run = world_run_piped(world, c.kind, c.script);
 		EXPECT_EQ(run.status, 0);
-		EXPECT_EQ(run.err, did_not_reach(c.refused, unable_to_connect(world)));
+		// The console complains after a moment; one slower to start than
+		// the menu's wait is also said to be still running first.
+		const std::string named = did_not_reach(c.refused, unable_to_connect(world));
+		EXPECT_TRUE(run.err == named || run.err == still_running(c.refused) + named)
+		    << run.err;
 		EXPECT_EQ(world_commands(world), c.sent);
 		ASSERT_NO_FATAL_FAILURE(renew());
 	}

@@ -721,25 +721,24 @@ TEST_F(Launcher, TheWaitForAHeldConsoleHoldsItsBoundWhateverTheClockOrTheConsole
 	}
 }
 
-// The menu stopped (^Z) for seconds during the wait does not use it up: a
-// console that answers after its start-up warning is heard, not left in doubt.
+// The menu stopped (^Z) for seconds during the wait does not use it up:
+// past the stop, the wait for a silent console still runs for nearly all of
+// its bound, of which the stop took one step at most.
 TEST_F(Launcher, AStopOfTheMenuDoesNotUseUpTheWait)
 {
-	struct Relayed verdict;
-
-	setenv("TARV_SIM_FAULTS", (PRINT_PARAMS + "=slow:" +
-	    std::to_string(bound_ms(300))).c_str(), 1);
-	setenv("TARV_SIM_WARNING", NO_CONFIG.c_str(), 1);
+	setenv("TARV_SIM_FAULTS", (PRINT_PARAMS + "=silent").c_str(), 1);
 	pid_t child = start_held(PRINT_PARAMS);
 	ASSERT_GT(child, 0);
 	leap_at_read = 2;
 	leap_ms = INT64_C(10) * LINGER_MS;
+	int64_t t0 = mono_ms();
 	consoles_wait_before_command();
+	int64_t waited = mono_ms() - t0;
 	leap_at_read = 0;
 	clock_ahead_ms = 0;
-	unsetenv("TARV_SIM_WARNING");
-	ASSERT_EQ(consoles_next_settled(&verdict), 1);
-	EXPECT_EQ(verdict.heard, DRIVER_HEARD);
+	kill(child, SIGKILL);
+	// A step of the wait counts 200 ms at most, the stop's too.
+	EXPECT_GE(waited, LINGER_MS - 200 - 10);
 }
 
 // A relay cut before its console wrote anything leaves it held; the next
@@ -747,6 +746,10 @@ TEST_F(Launcher, AStopOfTheMenuDoesNotUseUpTheWait)
 // command starts, and its verdict follows.
 TEST_F(Launcher, AHeldConsoleIsHeardOutBeforeTheNextCommandStarts)
 {
+	// The console must answer within the wait's second, which an emulated
+	// one may not.
+	SKIP_UNDER_EMULATION("an emulated console can take longer to start than "
+	    "the wait's bound");
 	QuietConsole q;
 	std::string out = world.dir + "/out";
 	struct Relayed relayed, verdict;

@@ -152,10 +152,11 @@ TEST_F(HeardOutTest, TheWaitHoldsItsBoundForAConsoleThatWrites)
 TEST_F(HeardOutTest, NoWaitBeforeLeaving)
 {
 	world.faults = ACTIVE + "=silent";
-	world.extra_env.push_back("TARV_SIM_LIFETIME=20");
+	world.extra_env.push_back("TARV_SIM_LIFETIME=120");
 	start();
 	send("\n0\n");
-	EXPECT_EQ(exit_status(), 0);
+	// Its end alone, not the world's settling after it.
+	EXPECT_EQ(pty_wait_exit(pty, 10000), 0);
 	// After the keys' echo, the pass whose showing they cut.
 	ASSERT_GE(pty.screen.size(), cut_pass().size());
 	EXPECT_EQ(pty.screen.substr(pty.screen.size() - cut_pass().size()), cut_pass());

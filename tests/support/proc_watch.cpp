@@ -153,14 +153,21 @@ int count_session(pid_t sid)
 	return count_procs([sid](const std::string &, long, long s) { return s == sid; });
 }
 
-bool children_gone(int ms)
+// Polls every 10 ms until done() holds, for up to ms scaled to the machine.
+template <typename Done>
+static bool wait_until(Done done, int ms)
 {
-	for (int waited = 0; count_children_of(getpid()) > 0; waited += 10) {
+	for (int waited = 0; !done(); waited += 10) {
 		if (waited >= bound_ms(ms))
 			return false;
 		usleep(10000);
 	}
 	return true;
+}
+
+bool children_gone(int ms)
+{
+	return wait_until([] { return count_children_of(getpid()) == 0; }, ms);
 }
 
 // Whether a process other than this one, not yet ended, holds entry in its
@@ -190,32 +197,17 @@ static bool env_held(const std::string &entry)
 
 bool env_holders_gone(const std::string &entry, int ms)
 {
-	for (int waited = 0; env_held(entry); waited += 10) {
-		if (waited >= bound_ms(ms))
-			return false;
-		usleep(10000);
-	}
-	return true;
+	return wait_until([&] { return !env_held(entry); }, ms);
 }
 
 bool live_children_drop_to(pid_t pid, int n, int ms)
 {
-	for (int waited = 0; count_live_children_of(pid) > n; waited += 10) {
-		if (waited >= bound_ms(ms))
-			return false;
-		usleep(10000);
-	}
-	return true;
+	return wait_until([&] { return count_live_children_of(pid) <= n; }, ms);
 }
 
 bool session_shrinks_to(pid_t sid, int n, int ms)
 {
-	for (int waited = 0; count_session(sid) > n; waited += 10) {
-		if (waited >= bound_ms(ms))
-			return false;
-		usleep(10000);
-	}
-	return true;
+	return wait_until([&] { return count_session(sid) <= n; }, ms);
 }
 
 static std::string link_of(const std::string &path)
